@@ -1,0 +1,49 @@
+// Opening files in shared directories such as /tmp without following links.
+#include "SafeFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zeltrak {
+
+int open_regular_nofollow(const char* path, int flags, mode_t mode)
+{
+    bool created = false;
+    int fd = -1;
+    if (flags & O_CREAT) {
+        // Try to create it first so we know whether the mode is ours to set.
+        fd = ::open(path, (flags | O_EXCL | O_NOFOLLOW | O_CLOEXEC) & ~O_TRUNC, mode);
+        if (fd >= 0)
+            created = true;
+        else if (errno != EEXIST)
+            return -1;
+    }
+    if (fd < 0) {
+        fd = ::open(path, (flags & ~(O_CREAT | O_EXCL)) | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return -1;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return -1;
+    }
+    if (created && fchmod(fd, mode) != 0) {
+        int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return -1;
+    }
+    if (!created && (flags & O_TRUNC) && ftruncate(fd, 0) != 0) {
+        int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace zeltrak

@@ -1,0 +1,15 @@
+// Opening files in shared directories such as /tmp without following links.
+#pragma once
+
+#include <sys/types.h>
+
+namespace zeltrak {
+
+// open(2) that refuses a symbolic link in the last component and anything
+// that is not a regular file. With O_CREAT the mode is applied to the open
+// descriptor (fchmod) when this process created the file, so the umask cannot
+// widen or narrow it and nothing is changed by path. Returns the descriptor
+// or -1 with errno set.
+int open_regular_nofollow(const char* path, int flags, mode_t mode);
+
+}  // namespace zeltrak

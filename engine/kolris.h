@@ -1,0 +1,192 @@
+// C interface of the colour engine libzeltrakcl.so: the records and entry
+// points the filter and the scan path bind with dlopen/dlsym.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Only these entry points leave the library; everything else is hidden.
+#if defined(__GNUC__)
+#define KOLRIS_API __attribute__((visibility("default")))
+#else
+#define KOLRIS_API
+#endif
+
+extern "C" {
+
+// The engine asks for its output line with the lock callback and hands it
+// back, filled, with the commit callback. Both take no arguments: a caller
+// running several instances gives each instance its own pair.
+typedef void* (*KolrisLockFn)(void);
+typedef void (*KolrisCommitFn)(void);
+
+#pragma pack(push, 1)
+// Parameter record of one engine instance. Little-endian, 80 bytes.
+struct KolrisParam {
+    KolrisLockFn lock;       // 0: returns the output line buffer
+    KolrisCommitFn commit;   // 8: the output line is complete
+    uint64_t reserved0;      // 16: 0
+    uint32_t flags;          // 24: 0x44; 0x48 complementary (IAM); +0x2000 gray guarantee
+    uint32_t width;          // 28: pixels per line (a multiple of 32 for print)
+    uint32_t scaleX;         // 32: output / input horizontally, x 10000
+    uint32_t scaleY;         // 36: output / input vertically, x 10000
+    uint32_t imageType;      // 40: 0 TextPhoto, 1 Photo, 2 WebPages, 3 Graphics, 4 POP
+    uint32_t screen;         // 44: 0x101 (600 dpi) or 0x401 (1200 dpi), OR 0x200 fineness / 0x300 gradation
+    uint32_t cellSize;       // 48: 12 at 600 dpi, 24 at 1200 dpi
+    uint32_t reserved1;      // 52: 0
+    uint8_t format[4];       // 56: 2,4,1,1 colour; 1,9,1,1 gray
+    uint32_t colourSpace;    // 60: 2222 colour (RGB in, CMYK out); 2 gray (K in, K out)
+    uint32_t outputMode;     // 64: 2 colour planes, 0 gray plane; see KOLRIS_OUTPUT_* below
+    uint8_t reserved2[12];   // 68: 0
+};
+#pragma pack(pop)
+static_assert(sizeof(KolrisParam) == 80, "engine record is 80 bytes");
+static_assert(offsetof(KolrisParam, commit) == 8);
+static_assert(offsetof(KolrisParam, flags) == 24);
+static_assert(offsetof(KolrisParam, width) == 28);
+static_assert(offsetof(KolrisParam, imageType) == 40);
+static_assert(offsetof(KolrisParam, screen) == 44);
+static_assert(offsetof(KolrisParam, cellSize) == 48);
+static_assert(offsetof(KolrisParam, format) == 56);
+static_assert(offsetof(KolrisParam, colourSpace) == 60);
+static_assert(offsetof(KolrisParam, outputMode) == 64);
+
+// How the engine reads the record.
+//
+// Input: colourSpace 2 = 8-bit gray, one byte per pixel, 0 black, 255 white;
+// 2222 = sRGB, three bytes per pixel R, G, B. The format bytes are not read.
+//
+// Print output (outputMode 0 or 2): one output line per input line, each
+// plane line (width + 7) / 8 bytes, 1 = toner, first pixel in the MSB. Mode 2
+// gives C, M, Y, K plane lines one after another; a gray input leaves C, M, Y
+// empty. Mode 0 gives the K line only; an RGB input is reduced to its
+// luminance first.
+//
+// Colour separation: the input tone curve (brightness, contrast) is applied
+// to R, G and B alike; C, M, Y are the complements, with the C, M, Y colour
+// balance. Black generation and under-colour removal are complete: K takes
+// min(C, M, Y) and C, M, Y keep only what lies above it, so an input with
+// R = G = B prints with K alone (unless a C, M or Y balance tints it). Black
+// 0,0,0 prints solid K and no C, M, Y. The chromatic remainders are scaled by
+// the chroma gain before their tone curve.
+//
+// Every tone curve keeps white at no toner: a white input gives empty planes
+// whatever the adjustments or the toner mode.
+//
+// flags:
+//   0x44  standard separation: the image type sets the chroma gain.
+//   0x48  complementary: C, M, Y are the plain complements of R, G, B; the
+//         image type is ignored (chroma gain 1, the chroma adjustment still
+//         applies).
+//   0x2000 gray guarantee: a pixel whose R, G, B lie within
+//         KOLRIS_GRAY_TOLERANCE of each other prints with K alone, from the
+//         mean (R + 2G + B) / 4, and ignores the C, M, Y balance.
+// imageType (print, standard separation): chroma gain 1.00 TextPhoto,
+//   1.00 Photo, 1.10 WebPages, 1.15 Graphics, 1.30 POP; any other value 1.00.
+//   TextPhoto and Photo take the "image" contrast and chroma of the
+//   adjustment record, the others the "graphic" ones.
+//
+// Screens: clustered round dots, a different angle per plane, ranked in a
+// supercell so that a large even patch gets level/255 of its pixels set. The
+// threshold of a pixel depends only on its page position (x, y), so lanes
+// (UpdateScreenThread) join without seams. Resolution: 1200 dpi when the
+// screen field has 0x400 set or the cell size is 24, else 600 dpi; the dot
+// pattern keeps its size in inches across resolutions. The screen kind is
+// screen & 0x300: 0x300 gradation, 0x200 fineness, otherwise standard. Note
+// that at 600 dpi 0x101|0x200 and 0x101|0x300 are both 0x301, which reads as
+// gradation.
+//   Standard  ~100 lpi: K 45, C 18.4, M 71.6, Y 0 degrees
+//   Fineness  ~130 lpi: K 45, C 26.6, M 63.4, Y 0 degrees
+//   Gradation  ~87 lpi: K 45, C 26.6, M 63.4, Y 0 degrees
+//
+// Scan conversion (outputMode 1, 8, 24): the input line width is `width`
+// pixels; the output has (width * scaleX + 5000) / 10000 pixels per line
+// (scale 0 reads as 10000). A call with `lines` input lines starting at image
+// line lineIndex produces output lines rows(lineIndex) .. rows(lineIndex +
+// lines) - 1, where rows(n) = (n * scaleY + 5000) / 10000; each output line is
+// sampled from the input lines of this call only. Sampling is linear, or
+// nearest neighbour with KOLRIS_FLAG_SCAN_NEAREST. Brightness [8] and the
+// "image" contrast [13] of the adjustment record apply as a tone curve; a
+// zero record passes the values unchanged.
+//
+// Tone curves, on lightness L = value / 255:
+//   brightness b (-100..800; > 0 lighter): L' = L ^ (200 / (200 + b))
+//   contrast c (-100..100; > 0 stronger): g = 2 ^ (c / 100),
+//     L'' = (2L')^g / 2 below 1/2, 1 - (2 - 2L')^g / 2 above
+//   colour balance on darkness d = 1 - L'': each level adds 0.03 x level x
+//     a bump peaking at d = 1/3 (Low), 1/2 (Mid) or 2/3 (High), zero at d = 0
+//     and d = 1; + is denser.
+//   toner mode m on the final darkness d: coverage = s_m * d ^ g_m with
+//     (s, g) = (1.00, 1.20) normal, (0.85, 1.30), (0.70, 1.40), (0.55, 1.50).
+// So a gray input v on a default record covers (1 - v / 255) ^ 1.2 of a
+// large patch.
+
+enum {
+    KOLRIS_FLAG_BASE = 0x44,
+    KOLRIS_FLAG_COMPLEMENTARY = 0x48,
+    KOLRIS_FLAG_GRAY_GUARANTEE = 0x2000,
+    // Scan conversion only: nearest-neighbour instead of linear sampling.
+    KOLRIS_FLAG_SCAN_NEAREST = 0x1,
+
+    // Largest spread between R, G and B that the gray guarantee treats as
+    // neutral.
+    KOLRIS_GRAY_TOLERANCE = 6,
+
+    KOLRIS_SCREEN_600 = 0x101,
+    KOLRIS_SCREEN_1200 = 0x401,
+    KOLRIS_SCREEN_FINENESS = 0x200,
+    KOLRIS_SCREEN_GRADATION = 0x300,
+
+    KOLRIS_SPACE_RGB = 2222,
+    KOLRIS_SPACE_GRAY = 2,
+
+    // Print: screened 1-bit planes, 1 = toner, first pixel in the MSB.
+    KOLRIS_OUTPUT_GRAY_PLANE = 0,   // one K line of width/8 bytes
+    KOLRIS_OUTPUT_CMYK_PLANES = 2,  // C, M, Y, K lines of width/8 bytes each
+    // Scan conversion: contone output, scaled by scaleX/scaleY.
+    KOLRIS_OUTPUT_BW1 = 1,          // 1 bit per output pixel, MSB first, 1 = white (gray >= 128)
+    KOLRIS_OUTPUT_GRAY8 = 8,        // 1 byte per output pixel
+    KOLRIS_OUTPUT_RGB24 = 24,       // 3 bytes per output pixel, R G B
+};
+
+// Adjustment record: 24 ints. [0] = 8 when a colour balance is set, + 4 when
+// brightness is set; [8..11] brightness (-100..800); [12..15] contrast and
+// [16..19] chroma for background, image, graphic, text (-100..100);
+// [20..23] balance words for K, C, M, Y: High*256 + Mid*16 + Low, each code
+// 0 = none, 1..3 = -3..-1, 4..6 = +1..+3. The engine reads the values
+// themselves, not the bits of [0]; values out of range are clamped and
+// unknown balance codes read as 0.
+enum { KOLRIS_ADJUST_INTS = 24 };
+
+// Instance handles are small non-negative numbers; a negative result is an
+// error. Up to KOLRIS_MAX_INSTANCES instances may be open at once, each used
+// by one thread at a time; instances share no mutable state.
+enum { KOLRIS_MAX_INSTANCES = 64 };
+
+// Fails (-1) on a null record, a width of 0 or above 65536, an unknown
+// colour space or output mode, a print mode without both callbacks, or when
+// every instance is in use.
+KOLRIS_API long InitKOLRIS(const KolrisParam* param);
+// A null record resets the adjustments to none.
+KOLRIS_API int StartAdjustJob(long handle, const int* adjust);
+KOLRIS_API int CreateKOLRIS(long handle);
+// lanes: how many instances share the page line by line; lane: which one this
+// is. Line j of this instance is page line j * lanes + lane (screen phase).
+// Without this call an instance is the only lane. -1 unless 0 <= lane < lanes.
+KOLRIS_API int UpdateScreenThread(long handle, int lanes, int lane);
+// tonerMode 0 normal, 1..3 increasingly toner-saving tone curves; -1 and no
+// change for any other value.
+KOLRIS_API int UpdateScreenTonerTRC(long handle, int tonerMode, int reserved);
+// Converts `lines` input lines starting at this instance's line `lineIndex`.
+// Print output goes through the lock/commit callbacks, one output line per
+// input line; `out` is unused then and may be null. Scan conversion writes
+// the scaled output lines to `out` when it is not null, else through the
+// callbacks. Returns the number of output lines, or -1 (also when the lock
+// callback returns null).
+KOLRIS_API int KOLRIS(long handle, const unsigned char* in, unsigned char* out, int lines, int lineIndex);
+KOLRIS_API int EndKOLRIS(long handle);
+// Present for binary compatibility; they accept their arguments and do nothing.
+KOLRIS_API int StartColorAdjust(long handle, const int* adjust);
+KOLRIS_API int UpdateScreenTRC(long handle, int mode, int reserved);
+
+}  // extern "C"

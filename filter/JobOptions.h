@@ -1,0 +1,55 @@
+// The job settings the filter takes from the PPD and the job's options.
+#pragma once
+
+#include <cups/ppd.h>
+
+#include <string>
+
+namespace zeltrak::filter {
+
+struct JobOptions {
+    int pageRow = 0;               // pagemodel
+    int dpi = 600;                 // from DrvResolution
+    int duplexMode = 0;            // g_DuplexMode
+    bool autoDuplex = false;       // g_autoDuplex
+    bool collate = false;          // CollateMode
+    bool skipBlankPages = false;   // SkipBlankPage
+    bool encryption = false;       // EncryptionData
+    bool printTrace = true;        // printerQRcode
+    int tonerMode = 0;             // TonerMode
+    bool imageRotation = false;    // imagerotationflag
+    bool mediaCovers = false;      // MediaType "Covers" marked
+    bool barcodeMode = false;      // read, no further effect
+    bool imageEnh = false;         // read, no further effect
+    int mmsi = 0;                  // 0 none, 1 Off, 2 All, 3 A4LTR, 4 FW; no further effect
+
+    // Colour engine adjustments.
+    int brightness = 0;            // StpBrightness - 200 when 100..1000
+    int contrast[4] = {};          // background, image, graphic, text
+    int chroma[4] = {};
+    int balanceK[3] = {};          // codes for High, Mid, Low
+    int balanceC[3] = {};
+    int balanceM[3] = {};
+    int balanceY[3] = {};
+    int imageType = 0;             // colour pages
+    bool complementary = false;    // IAM "Complementary" (colour pages)
+    bool grayGuarantee = false;
+    int screen = 0;                // 0, 0x200 or 0x300
+
+    bool pageSizeMarked = false;   // PageSize, Media or PageRegion marked
+};
+
+// Reads the options that do not depend on duplex re-marking (everything but
+// Duplex, read by readDuplex). `options` are the job's parsed options.
+JobOptions readJobOptions(ppd_file_t* ppd, int numOptions, cups_option_t* options);
+
+// Reads Duplex and re-marks the choice; returns false on a conflict.
+bool readDuplex(ppd_file_t* ppd, JobOptions& opt);
+
+// Value parsers shared with the tests.
+int balanceCode(const char* level);            // "+3".."-3" -> 6..1, "0" -> 0
+int adjustmentValue(const char* choice);       // contrast/chroma choice -> -100..100
+int brightnessValue(const char* choice);       // StpBrightness choice -> value - 200 or 0
+int balanceWord(const int codes[3]);           // High*256 + Mid*16 + Low
+
+}  // namespace zeltrak::filter

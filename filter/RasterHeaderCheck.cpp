@@ -1,0 +1,45 @@
+// Sanity checks on a raster page header before any buffer is sized from it.
+#include "RasterHeaderCheck.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace zeltrak::filter {
+
+std::string checkRasterHeader(const cups_page_header2_t& h, int lineWidth)
+{
+    char why[256];
+    if (h.cupsBitsPerPixel != 8 && h.cupsBitsPerPixel != 24) {
+        std::snprintf(why, sizeof why, "%u bits per pixel (8 gray or 24 RGB expected)", h.cupsBitsPerPixel);
+        return why;
+    }
+    if (h.cupsBitsPerColor != 8 || (h.cupsBitsPerPixel == 24 && h.cupsColorOrder != CUPS_ORDER_CHUNKED))
+        return "only 8 bits per colour in chunked order are supported";
+    if (h.cupsWidth == 0 || h.cupsHeight == 0)
+        return "the page has no pixels";
+    if (h.cupsHeight > kMaxPageLines) {
+        std::snprintf(why, sizeof why, "%u lines is more than %u", h.cupsHeight, kMaxPageLines);
+        return why;
+    }
+    if (lineWidth <= 0 || lineWidth % 32 != 0 || lineWidth > 65536) {
+        std::snprintf(why, sizeof why, "unusable line width %d", lineWidth);
+        return why;
+    }
+    const uint64_t bytesPerPixel = h.cupsBitsPerPixel / 8;
+    if (uint64_t(h.cupsBytesPerLine) != uint64_t(h.cupsWidth) * bytesPerPixel) {
+        std::snprintf(why, sizeof why, "cupsBytesPerLine %u does not match cupsWidth %u",
+                      h.cupsBytesPerLine, h.cupsWidth);
+        return why;
+    }
+    if (h.cupsWidth > unsigned(lineWidth)) {
+        std::snprintf(why, sizeof why, "a line of %u pixels is wider than the printer's %d",
+                      h.cupsWidth, lineWidth);
+        return why;
+    }
+    // Four planes' sizes must fit the page start record's 32-bit fields.
+    if (uint64_t(lineWidth) / 8 * h.cupsHeight * 4 > INT32_MAX)
+        return "the page is too large";
+    return {};
+}
+
+}  // namespace zeltrak::filter

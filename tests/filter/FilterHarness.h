@@ -1,0 +1,77 @@
+// Runs the real zeltrakfilter binary on raster files written by the tests.
+#pragma once
+
+#include <cups/raster.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace zeltrak::test {
+
+// One raster page to write. fill(line, buffer) paints one line; by default
+// pages are white.
+struct RasterPage {
+    unsigned widthPt = 595, heightPt = 842;   // A4
+    unsigned resolution = 600;
+    bool colour = false;
+    unsigned width = 0, height = 0;           // pixels; 0 = the printable A4 area at `resolution`
+    unsigned numCopies = 1;
+    bool collate = false;
+    unsigned mediaType = 0;
+    std::function<void(unsigned line, uint8_t* buffer)> fill;
+    // Applied to the header just before it is written (bad headers).
+    std::function<void(cups_page_header2_t&)> tweak;
+};
+
+// A page whose line `mark` (and only it) is black over its first `pixels`
+// pixels: lets a test tell pages apart after decoding.
+RasterPage markedPage(unsigned mark, unsigned pixels = 64, bool colour = false);
+
+// Writes the pages as an uncompressed CUPS raster stream.
+void writeRaster(const std::string& path, const std::vector<RasterPage>& pages);
+
+struct FilterResult {
+    int status = -1;          // exit status, or 128 + signal
+    std::string out;          // the job stream
+    std::string err;          // the stderr protocol lines
+};
+
+// A private root for the filter's fixed paths (the engine library under
+// usr/lib, the settings log under tmp), removed when the object goes.
+class TestRoot {
+public:
+    TestRoot();
+    ~TestRoot();
+    const std::string& path() const { return m_path; }
+    std::string file(const std::string& relative) const { return m_path + "/" + relative; }
+
+private:
+    std::string m_path;
+};
+
+struct FilterRun {
+    std::vector<std::string> args;              // argv[1..]; defaults filled by run()
+    std::map<std::string, std::string> env;     // PPD, DEVICE_URI, ...
+    // Sends SIGTERM once stderr contains this text.
+    std::string termOnStderr;
+};
+
+// The path of a generated PPD, e.g. "tessaly-vireo-pc520dn".
+std::string ppdPath(const std::string& model);
+
+// Runs the filter: job id 1, user "alice", title "doc", copies 1, `options`,
+// raster file `raster` (stdin when empty).
+FilterResult runFilter(const TestRoot& root, const std::string& ppd, const std::string& options,
+                       const std::string& raster, FilterRun extra = {});
+
+// Runs the filter with exactly these arguments (argv[1..]) and environment.
+FilterResult runFilterRaw(const TestRoot& root, const std::vector<std::string>& args,
+                          const std::map<std::string, std::string>& env,
+                          const std::string& termOnStderr = {}, const std::string& stdinData = {});
+
+std::string tempPath(const std::string& name);
+
+}  // namespace zeltrak::test
