@@ -1,5 +1,4 @@
-// C interface of the colour engine libzeltrakcl.so: the records and entry
-// points the filter and the scan path bind with dlopen/dlsym.
+// C interface of the colour engine libzeltrakcl.so, bound with dlopen/dlsym.
 #pragma once
 
 #include <cstddef>
@@ -79,8 +78,9 @@ static_assert(offsetof(KolrisParam, outputMode) == 64);
 //         image type is ignored (chroma gain 1, the chroma adjustment still
 //         applies).
 //   0x2000 gray guarantee: a pixel whose R, G, B lie within
-//         KOLRIS_GRAY_TOLERANCE of each other prints with K alone, from the
-//         mean (R + 2G + B) / 4, and ignores the C, M, Y balance.
+//         KOLRIS_GRAY_TOLERANCE of each other prints with K alone, as the
+//         gray ((R + B) / 2 + G) / 2 (rounded up at each step), and ignores
+//         the C, M, Y balance.
 // imageType (print, standard separation): chroma gain 1.00 TextPhoto,
 //   1.00 Photo, 1.10 WebPages, 1.15 Graphics, 1.30 POP; any other value 1.00.
 //   TextPhoto and Photo take the "image" contrast and chroma of the
@@ -167,7 +167,9 @@ enum { KOLRIS_MAX_INSTANCES = 64 };
 // colour space or output mode, a print mode without both callbacks, or when
 // every instance is in use.
 KOLRIS_API long InitKOLRIS(const KolrisParam* param);
-// A null record resets the adjustments to none.
+// Settings (adjustments, lanes, toner mode) take effect at the next KOLRIS
+// call, which builds the instance's tables once; lines after it allocate
+// nothing. A null record resets the adjustments to none.
 KOLRIS_API int StartAdjustJob(long handle, const int* adjust);
 KOLRIS_API int CreateKOLRIS(long handle);
 // lanes: how many instances share the page line by line; lane: which one this

@@ -1,0 +1,41 @@
+// Tone curves of an engine instance, folded into 256-entry tables.
+#pragma once
+
+#include <cstdint>
+
+namespace kolris {
+
+struct ToneParams {
+    int brightness = 0;       // -100..800, > 0 lighter
+    int contrast = 0;         // -100..100
+    double chromaGain = 1.0;  // scale of the chromatic remainders
+    int balance[4] = {};      // balance words for C, M, Y, K (plane order)
+    int tonerMode = 0;        // 0..3
+};
+
+struct ToneTables {
+    // Input value -> amount (0 none .. 255 full) before black generation, for
+    // R->C, G->M, B->Y; with the C, M, Y balance.
+    uint8_t inAmount[3][256];
+    // Input value of a neutral pixel -> K amount, no balance.
+    uint8_t neutralAmount[256];
+    // Amount -> level (0 no toner .. 255 solid), planes C, M, Y, K; with the
+    // chroma gain (C, M, Y), the K balance (K) and the toner curve (all).
+    uint8_t level[4][256];
+    // Gray input -> K level: level[K][neutralAmount[v]].
+    uint8_t grayLevel[256];
+    // Contone output of the scan conversion.
+    uint8_t contone[256];
+};
+
+void buildToneTables(const ToneParams& params, ToneTables& tables);
+
+// The screen compares a pixel's level with a threshold t. These turn the
+// thresholds into the domain of the curve's argument, so that a line is
+// screened without looking its levels up:
+//   level[a] > t  <=>  a > amountThreshold[t]    (level non-decreasing, level[0] = 0)
+//   grayLevel[v] > t  <=>  v < inputThreshold[t] (grayLevel non-increasing, grayLevel[255] = 0)
+void amountThresholds(const uint8_t level[256], uint8_t amountThreshold[256]);
+void inputThresholds(const uint8_t grayLevel[256], uint8_t inputThreshold[256]);
+
+}  // namespace kolris
