@@ -2,6 +2,9 @@
 #include "FilterJob.h"
 
 #include "ColorEngine.h"
+#include "DeviceStatus.h"
+#include "JobEncryption.h"
+#include "PrintTrace.h"
 #include "JbigPlane.h"
 #include "JobHeader.h"
 #include "JobOptions.h"
@@ -30,6 +33,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -155,7 +159,9 @@ private:
     bool openEngines(const cups_page_header2_t& header, bool colour, int lineWidth);
     void closeEngines();
     bool rotationApplies() const;
-    void readPage(const cups_page_header2_t& header, PageLanes& lanes);
+    void readPage(const cups_page_header2_t& header, PageLanes& lanes, PrintTrace* trace);
+    bool decideEncryption(bool colour);
+    int encryptPage(gdiStartPage& record, PageStreams& streams, bool colour);
     int writePage(gdiStartPage& record, const PageStreams& streams, bool colour);
     void writePlaneData(ByteWriter& w, const PageStreams& streams, bool colour);
     void writeJobHeader(const cups_page_header2_t& header);
@@ -197,6 +203,15 @@ private:
     cups_page_header2_t m_lastHeader{};
     gdiStartPage m_lastRecord = makeStartPage();
     bool m_haveHeader = false;
+
+    // Encryption: decided with the first kept page; the key lives as long as
+    // the job.
+    bool m_encryptionDecided = false;
+    std::optional<EncryptKey> m_key;
+    EncryptDump m_dump;
+
+    char m_deviceId[kDeviceIdSize] = "";
+    unsigned char m_statusBlock[kStatusBlockSize] = {};
 
     KolrisParam m_engineRecord[kLanes]{};
     int m_adjust[kLanes][KOLRIS_ADJUST_INTS]{};
@@ -457,6 +472,13 @@ int RasterJob::processPage(const cups_page_header2_t& header)
     if (!openEngines(header, colour, w))
         return 255;
 
+    if (colour && statusQueryApplies(std::getenv("DEVICE_URI"), std::getenv("SOFTWARE"))) {
+        if (queryDeviceStatus(m_deviceId, m_statusBlock))
+            std::fprintf(stderr, "DEBUG: Printer status block decoded from the device ID\n");
+        else
+            std::fprintf(stderr, "DEBUG: No printer status in the device ID \"%s\"\n", m_deviceId);
+    }
+
     PageLayout layout;
     layout.lineWidth = w;
     layout.lines = h;
@@ -469,15 +491,23 @@ int RasterJob::processPage(const cups_page_header2_t& header)
     layout.imageRotation = m_opt.imageRotation;
     layout.skipBlankPages = m_opt.skipBlankPages;
 
+    std::optional<PrintTrace> trace;
+    if (m_opt.printTrace)
+        trace.emplace(m_libs,
+                      traceText(m_argv[2], hostName(), m_argv[1], localTime("%m/%d/%Y"),
+                                localTime("%H:%M:%S"), m_argv[3]),
+                      header.cupsWidth, header.cupsHeight, colour);
+
     bool content;
     auto planes = std::make_unique<PagePlanes>(w, h, colour);
     {
         PageLanes lanes(layout, *planes, m_libs.engine, m_handles);
         lanes.start();
-        readPage(header, lanes);
+        readPage(header, lanes, trace ? &*trace : nullptr);
         lanes.finish();
         content = lanes.hasContent();
     }
+    trace.reset();
     closeEngines();
 
     if (!content && m_opt.skipBlankPages) {
@@ -501,10 +531,60 @@ int RasterJob::processPage(const cups_page_header2_t& header)
     m_lastHeader = header;
     m_haveHeader = true;
     m_lastRecord = record;
+    if (!decideEncryption(colour))
+        return 1;
+    int status = encryptPage(record, streams, colour);
+    if (status != 0)
+        return status;
     return writePage(record, streams, colour);
 }
 
-void RasterJob::readPage(const cups_page_header2_t& header, PageLanes& lanes)
+bool RasterJob::decideEncryption(bool colour)
+{
+    if (m_encryptionDecided)
+        return true;
+    m_encryptionDecided = true;
+    if (!m_opt.encryption)
+        return true;
+    if (colour) {
+        // The printer decrypts the K data of gray jobs only: a colour job is
+        // announced and sent unencrypted rather than claiming otherwise.
+        std::fprintf(stderr, "INFO: Colour pages are sent unencrypted\n");
+        return true;
+    }
+    EncryptKey key;
+    if (EncryptGenerateKey(&key) != 0) {
+        std::fprintf(stderr, "ERROR: Unable to make the job key: %s\n", std::strerror(errno));
+        return false;
+    }
+    m_key = key;
+    if (std::getenv("ZELTRAK_DEBUG_ENCRYPTION_DUMP")) {
+        m_dump.originalPath = paths::resolve(paths::kEncryptDumpOriginal);
+        m_dump.encryptedPath = paths::resolve(paths::kEncryptDumpEncrypted);
+    }
+    return true;
+}
+
+int RasterJob::encryptPage(gdiStartPage& record, PageStreams& streams, bool colour)
+{
+    if (!m_key)
+        return 0;
+    if (colour) {
+        std::fprintf(stderr, "INFO: Colour page %d is sent unencrypted\n", Page);
+        return 0;
+    }
+    JbigStream& k = streams.plane[PagePlanes::K];
+    const size_t n = k.size();
+    JbigStream cipher((n + 15) / 16 * 16);
+    EncryptData(&*m_key, k.data(), cipher.data(), n);
+    dumpBlocks(m_dump, k.data(), cipher.data(), n);
+    record.compressedTotal = uint32_t(n);
+    record.lengthK = uint32_t(cipher.size());
+    k.swap(cipher);
+    return 0;
+}
+
+void RasterJob::readPage(const cups_page_header2_t& header, PageLanes& lanes, PrintTrace* trace)
 {
     const unsigned h = header.cupsHeight;
     const unsigned bpl = header.cupsBytesPerLine;
@@ -528,6 +608,8 @@ void RasterJob::readPage(const cups_page_header2_t& header, PageLanes& lanes)
         }
         if (got != bpl)
             std::memset(target, 0xFF, bpl);
+        if (trace)
+            trace->overlay(n, target);
         if (line)
             lanes.submit(int(n), line);
         if (n % 128 == 0)
@@ -578,7 +660,8 @@ int RasterJob::writePage(gdiStartPage& record, const PageStreams& streams, bool 
     m_out->setBetweenPages(false);
     const bool cancelled = Canceled;
     m_out->write(&record, sizeof record);
-    if (!cancelled)
+    // A cancelled page goes without its data, but for an encrypted one.
+    if (!cancelled || (m_key && !colour))
         writePlaneData(*m_out, streams, colour);
     m_out->write(pageEndRecord(cancelled));
     m_out->flush();
@@ -606,7 +689,9 @@ void RasterJob::writeJobHeader(const cups_page_header2_t& header)
     p.oddPageAdded = isOddPage != 0;
     p.headerCollate = header.Collate != 0;
     p.numCopies = int(header.NumCopies);
-    p.encryption = 0;
+    p.encryption = m_key ? 1 : 0;
+    if (m_key)
+        p.keyText = keyText(*m_key);
     p.gray = header.cupsBitsPerPixel == 8;
     p.resolution = int(header.HWResolution[0]);
     m_out->write(buildJobHeader(p));
@@ -631,6 +716,9 @@ int RasterJob::appendBlankPage()
         record.lengthY = uint32_t(streams.plane[PagePlanes::Y].size());
     }
     record.compressedTotal = record.lengthK + record.lengthC + record.lengthM + record.lengthY;
+    int status = encryptPage(record, streams, colour);
+    if (status != 0)
+        return status;
     return writePage(record, streams, colour);
 }
 

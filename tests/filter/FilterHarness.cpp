@@ -83,7 +83,7 @@ std::string tempPath(const std::string& name)
     return dir + "/" + name;
 }
 
-TestRoot::TestRoot()
+TestRoot::TestRoot(bool withQrEncoder)
 {
     std::string tmpl = (fs::temp_directory_path() / "zeltrak-root-XXXXXX").string();
     if (!mkdtemp(tmpl.data()))
@@ -91,7 +91,16 @@ TestRoot::TestRoot()
     m_path = tmpl;
     fs::create_directories(m_path + "/usr/lib");
     fs::create_directories(m_path + "/tmp");
-    fs::create_symlink(ZELTRAK_ENGINE_LIBRARY, m_path + "/usr/lib/libzeltrakcl.so");
+    install(ZELTRAK_ENGINE_LIBRARY, "libzeltrakcl.so");
+    if (withQrEncoder)
+        install(ZELTRAK_QR_LIBRARY, "libzeltrakqrencode.so");
+}
+
+void TestRoot::install(const std::string& library, const std::string& name)
+{
+    std::error_code ec;
+    fs::remove(m_path + "/usr/lib/" + name, ec);
+    fs::create_symlink(library, m_path + "/usr/lib/" + name);
 }
 
 TestRoot::~TestRoot()

@@ -43,8 +43,12 @@ struct FilterResult {
 // usr/lib, the settings log under tmp), removed when the object goes.
 class TestRoot {
 public:
-    TestRoot();
+    // The engine is always there; the QR encoder unless `withQrEncoder` is
+    // false.
+    explicit TestRoot(bool withQrEncoder = true);
     ~TestRoot();
+    // Puts a library under usr/lib with the given name.
+    void install(const std::string& library, const std::string& name);
     const std::string& path() const { return m_path; }
     std::string file(const std::string& relative) const { return m_path + "/" + relative; }
 

@@ -1,8 +1,6 @@
 // The real zeltrakfilter binary on real CUPS raster: job streams, spooled
 // orders, cancellation and bad input.
-#include "FilterHarness.h"
-#include "JobStreamReader.h"
-#include "PlaneDecoder.h"
+#include "JobCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -19,53 +17,6 @@ namespace {
 
 const std::string kMono = "tessaly-vireo-pa1100n";   // manual duplex
 const std::string kColour = "tessaly-vireo-pc520dn"; // automatic duplex
-
-struct Parsed {
-    sim::JobStream job;
-    std::vector<std::vector<sim::DecodedPlane>> planes;  // per page
-};
-
-// Parses and decodes a job stream, failing the test on any framing error.
-Parsed parse(const std::string& stream)
-{
-    Parsed p;
-    sim::JobStreamError err;
-    auto data = std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(stream.data()), stream.size());
-    EXPECT_EQ(sim::read_job_stream(data, p.job, err), 0) << err.message << " at " << err.offset;
-    for (const auto& page : p.job.pages) {
-        std::vector<sim::DecodedPlane> planes;
-        sim::decode_page(p.job, page, {}, planes, err);
-        p.planes.push_back(std::move(planes));
-    }
-    return p;
-}
-
-// The first plane line of a page's K plane that carries toner, or -1.
-int firstInkedLine(const sim::DecodedPlane& k)
-{
-    for (uint32_t y = 0; y < k.lines; ++y)
-        for (size_t x = 0; x < k.stride(); ++x)
-            if (k.bits[y * k.stride() + x])
-                return int(y);
-    return -1;
-}
-
-std::vector<int> markedLines(const Parsed& p)
-{
-    std::vector<int> v;
-    for (const auto& planes : p.planes) {
-        const sim::DecodedPlane* k = sim::find_plane(planes, 'K');
-        v.push_back(k ? firstInkedLine(*k) : -2);
-    }
-    return v;
-}
-
-std::string writePages(const std::string& name, const std::vector<RasterPage>& pages)
-{
-    std::string path = tempPath(name);
-    writeRaster(path, pages);
-    return path;
-}
 
 }  // namespace
 
@@ -134,9 +85,7 @@ TEST_F(FilterRunTest, ColourPageCarriesFourPlanes)
     const sim::DecodedPlane* k = sim::find_plane(p.planes[0], 'K');
     ASSERT_TRUE(c && k);
     // Cyan on the left, black to the right of it, nothing else.
-    auto bit = [](const sim::DecodedPlane* pl, int x, int y) {
-        return (pl->bits[size_t(y) * pl->stride() + size_t(x / 8)] >> (7 - x % 8)) & 1;
-    };
+    auto bit = [](const sim::DecodedPlane* pl, unsigned x, unsigned y) { return bitAt(*pl, x, y); };
     EXPECT_EQ(bit(c, 10, 150), 1);
     EXPECT_EQ(bit(k, 10, 150), 0);
     EXPECT_EQ(bit(k, 310, 150), 1);

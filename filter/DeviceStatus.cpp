@@ -1,0 +1,80 @@
+// The printer's status, asked from the CUPS backend for colour pages.
+#include "DeviceStatus.h"
+
+#include <cups/sidechannel.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace zeltrak::filter {
+
+namespace {
+
+int base64Value(char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
+    return -1;
+}
+
+}  // namespace
+
+int DecodStatusFromDeviceID(const char* deviceId, unsigned char* block)
+{
+    if (!block || !deviceId)
+        return 0;
+    const char* sts = std::strstr(deviceId, "STS:");
+    if (!sts)
+        return 0;
+    size_t out = 0;
+    uint32_t acc = 0;
+    int bits = 0;
+    for (const char* p = sts + 4; *p && out < kStatusBlockSize; ++p) {
+        int v = base64Value(*p);
+        if (v < 0)
+            break;  // "=" fill, ";" or the next field
+        acc = (acc << 6) | uint32_t(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            block[out++] = uint8_t(acc >> bits);
+        }
+    }
+    return out == kStatusBlockSize ? 1 : 0;
+}
+
+bool statusQueryApplies(const char* deviceUri, const char* software)
+{
+    bool newCups = software && std::strncmp(software, "CUPS/1.1", 8) != 0 &&
+                   std::strncmp(software, "CUPS/1.2", 8) != 0;
+    if (!newCups || !deviceUri)
+        return false;
+    // Backends that answer the device-ID request: USB, Bonjour, and the
+    // socket backend (which asks the printer over SNMP).
+    for (const char* scheme : {"usb://", "hal://", "mdns://", "dnssd://", "socket://"})
+        if (std::strstr(deviceUri, scheme))
+            return true;
+    return false;
+}
+
+int queryDeviceStatus(char* deviceId, unsigned char* block)
+{
+    int length = int(kDeviceIdSize) - 1;
+    cups_sc_status_t status = cupsSideChannelDoRequest(CUPS_SC_CMD_GET_DEVICE_ID, deviceId, &length, 1.0);
+    if (status != CUPS_SC_STATUS_OK) {
+        deviceId[0] = '\0';
+        return 0;
+    }
+    deviceId[length < 1 ? 0 : std::min(length, int(kDeviceIdSize) - 1)] = '\0';
+    return DecodStatusFromDeviceID(deviceId, block);
+}
+
+}  // namespace zeltrak::filter

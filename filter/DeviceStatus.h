@@ -1,0 +1,26 @@
+// The printer's status, asked from the CUPS backend for colour pages.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zeltrak::filter {
+
+inline constexpr size_t kStatusBlockSize = 108;
+inline constexpr size_t kDeviceIdSize = 2048;
+
+// Decodes the Base64 text after the first "STS:" of a device ID into at most
+// 108 bytes of `block`. Returns 1 when exactly 108 bytes were decoded, else 0.
+int DecodStatusFromDeviceID(const char* deviceId, unsigned char* block);
+
+// Whether the backend of this device URI can be asked for the device ID
+// (given the CUPS version in `software`).
+bool statusQueryApplies(const char* deviceUri, const char* software);
+
+// Asks the backend over the side channel for the device ID and decodes its
+// status into `block`. `deviceId` (kDeviceIdSize bytes) receives the text,
+// emptied when the backend gives no answer. Returns 1 when a status block
+// was decoded.
+int queryDeviceStatus(char* deviceId, unsigned char* block);
+
+}  // namespace zeltrak::filter
