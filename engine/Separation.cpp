@@ -37,7 +37,9 @@ void separatePlainScalar(const uint8_t* in, int n, int tolerance, const AmountLi
     }
 }
 
-#if defined(__x86_64__) || defined(__aarch64__)
+// The vector path uses GCC vector extensions; clang builds (fuzzing) take
+// the scalar one.
+#if (defined(__x86_64__) || defined(__aarch64__)) && !defined(__clang__)
 #define KOLRIS_VECTOR_SEPARATION 1
 typedef uint8_t U8x16 __attribute__((vector_size(16)));
 
@@ -79,7 +81,7 @@ __attribute__((always_inline)) inline void separatePlainVectorBody(const uint8_t
 }
 #endif
 
-#if defined(__x86_64__)
+#if defined(__x86_64__) && defined(KOLRIS_VECTOR_SEPARATION)
 __attribute__((target("ssse3"))) void separatePlainSsse3(const uint8_t* in, int n, int tolerance, const AmountLines& o) {
     separatePlainVectorBody(in, n, tolerance, o);
 }
@@ -88,7 +90,7 @@ __attribute__((target("ssse3"))) void separatePlainSsse3(const uint8_t* in, int 
 }  // namespace
 
 void separatePlain(const uint8_t* rgb, int width, int tolerance, const AmountLines& out) {
-#if defined(__x86_64__)
+#if defined(__x86_64__) && defined(KOLRIS_VECTOR_SEPARATION)
     static const bool ssse3 = __builtin_cpu_supports("ssse3");
     if (ssse3) return separatePlainSsse3(rgb, width, tolerance, out);
     return separatePlainScalar(rgb, width, tolerance, out);

@@ -147,7 +147,10 @@ private:
 
 class RasterJob {
 public:
-    RasterJob(int argc, char* argv[]) : m_argc(argc), m_argv(argv) {}
+    RasterJob(int argc, char* argv[], const FilterStreams& streams)
+        : m_argc(argc), m_argv(argv), m_streams(streams)
+    {
+    }
     ~RasterJob();
     // `finished` tells whether the job reached its normal end.
     int run(bool& finished);
@@ -173,12 +176,14 @@ private:
 
     int m_argc;
     char** m_argv;
+    FilterStreams m_streams;
     RuntimeLibraries m_libs;
     std::unique_ptr<JobOutput> m_out;
     std::unique_ptr<KeepAlive> m_keepAlive;
     std::string m_logPath;
 
     int m_rasterFd = -1;
+    bool m_ownsRasterFd = true;
     RasterInput m_input;
     cups_raster_t* m_raster = nullptr;
     ppd_file_t* m_ppd = nullptr;
@@ -231,7 +236,7 @@ RasterJob::~RasterJob()
     m_keepAlive.reset();
     if (m_raster)
         cupsRasterClose(m_raster);
-    if (m_rasterFd > 0)
+    if (m_rasterFd > 0 && m_ownsRasterFd)
         ::close(m_rasterFd);
     if (m_ppd)
         ppdClose(m_ppd);
@@ -250,7 +255,7 @@ int RasterJob::run(bool& finished)
     if (!m_libs.InitDllInterface())
         return 1;
 
-    m_out = std::make_unique<JobOutput>(STDOUT_FILENO);
+    m_out = std::make_unique<JobOutput>(STDOUT_FILENO, m_streams.output);
     auto period = kKeepAlivePeriod;
     if (const char* ms = paths::testSetting("ZELTRAK_KEEPALIVE_MS"))
         period = std::chrono::milliseconds(std::max(1, std::atoi(ms)));
@@ -259,7 +264,10 @@ int RasterJob::run(bool& finished)
 
     if (m_argc < 6 || m_argc > 7)
         return 1;
-    if (m_argc == 7) {
+    if (m_streams.rasterFd >= 0) {
+        m_rasterFd = m_streams.rasterFd;
+        m_ownsRasterFd = false;
+    } else if (m_argc == 7) {
         m_rasterFd = ::open(m_argv[6], O_RDONLY | O_CLOEXEC);
         if (m_rasterFd < 0) {
             std::perror("ERROR: Unable to open raster file - ");
@@ -443,7 +451,7 @@ int RasterJob::processPage(const cups_page_header2_t& header)
     PagePaper paper;
     if (!matchPaper(pagemodel, header.PageSize[0], header.PageSize[1], dpi,
                     int(header.HWResolution[0]), paper))
-        return refuse("Invalid raster page header: the page is narrower than the printable area.");
+        return refuse("Invalid raster page header: the page size is not one the printer can take.");
     FWPaperWidthInPixel = paper.lineWidth;
     OutputColorID = header.cupsBitsPerPixel == 8 ? 0 : 1;
     const bool colour = OutputColorID == 1;
@@ -687,7 +695,7 @@ void RasterJob::writeJobHeader(const cups_page_header2_t& header)
     p.autoDuplex = m_opt.autoDuplex;
     p.pages = Page;
     p.oddPageAdded = isOddPage != 0;
-    p.headerCollate = header.Collate != 0;
+    p.headerCollate = rawValue(header.Collate) != 0;
     p.numCopies = int(header.NumCopies);
     p.encryption = m_key ? 1 : 0;
     if (m_key)
@@ -785,12 +793,13 @@ void RasterJob::endJob()
 
 }  // namespace
 
-int runFilter(int argc, char* argv[])
+int runFilter(int argc, char* argv[], const FilterStreams& streams)
 {
+    Canceled = 0;
     bool finished = false;
     int status;
     {
-        RasterJob job(argc, argv);
+        RasterJob job(argc, argv, streams);
         status = job.run(finished);
     }
     if (finished && !Canceled)

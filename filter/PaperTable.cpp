@@ -52,6 +52,11 @@ int tableLineWidth(int row, int dpi, int hwResolution)
 bool matchPaper(int& row, unsigned widthPt, unsigned heightPt, int dpi, int hwResolution,
                 PagePaper& out)
 {
+    // Nothing the printer takes comes near this; larger sizes would overflow
+    // the record's fields.
+    constexpr unsigned kMaxPoints = 200 * 72;
+    if (widthPt == 0 || heightPt == 0 || widthPt > kMaxPoints || heightPt > kMaxPoints)
+        return false;
     // A landscape page of a portrait size matches its row once turned; the
     // landscape-fed rows are landscape already and are compared as they are.
     if (row != kCustomRow && row != 8 && row != 9 && heightPt < widthPt)

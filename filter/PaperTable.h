@@ -38,7 +38,7 @@ struct PagePaper {
 // current row, which becomes kCustomRow for good once a page misses).
 // dpi is the engine resolution, hwResolution the page's horizontal raster
 // resolution (used by the landscape-fed rows). Returns false when the page's
-// size gives no usable line width.
+// size is empty, absurdly large or gives no usable line width.
 bool matchPaper(int& row, unsigned widthPt, unsigned heightPt, int dpi, int hwResolution,
                 PagePaper& out);
 

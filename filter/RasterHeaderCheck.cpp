@@ -13,7 +13,7 @@ std::string checkRasterHeader(const cups_page_header2_t& h, int lineWidth)
         std::snprintf(why, sizeof why, "%u bits per pixel (8 gray or 24 RGB expected)", h.cupsBitsPerPixel);
         return why;
     }
-    if (h.cupsBitsPerColor != 8 || (h.cupsBitsPerPixel == 24 && h.cupsColorOrder != CUPS_ORDER_CHUNKED))
+    if (h.cupsBitsPerColor != 8 || (h.cupsBitsPerPixel == 24 && rawValue(h.cupsColorOrder) != CUPS_ORDER_CHUNKED))
         return "only 8 bits per colour in chunked order are supported";
     if (h.cupsWidth == 0 || h.cupsHeight == 0)
         return "the page has no pixels";
@@ -34,6 +34,10 @@ std::string checkRasterHeader(const cups_page_header2_t& h, int lineWidth)
     if (h.cupsWidth > unsigned(lineWidth)) {
         std::snprintf(why, sizeof why, "a line of %u pixels is wider than the printer's %d",
                       h.cupsWidth, lineWidth);
+        return why;
+    }
+    if (h.NumCopies > kMaxCopies) {
+        std::snprintf(why, sizeof why, "%u copies is more than %u", h.NumCopies, kMaxCopies);
         return why;
     }
     // Four planes' sizes must fit the page start record's 32-bit fields.
