@@ -72,15 +72,31 @@ void writeRaster(const std::string& path, const std::vector<RasterPage>& pages)
     std::fclose(f);
 }
 
-std::string tempPath(const std::string& name)
-{
-    static std::string dir = [] {
+namespace {
+
+// The test run's scratch directory, removed when the run ends.
+struct ScratchDir {
+    ScratchDir()
+    {
         std::string tmpl = (fs::temp_directory_path() / "zeltrak-filter-test-XXXXXX").string();
         if (!mkdtemp(tmpl.data()))
             throw std::runtime_error("mkdtemp");
-        return tmpl;
-    }();
-    return dir + "/" + name;
+        path = tmpl;
+    }
+    ~ScratchDir()
+    {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    std::string path;
+};
+
+}  // namespace
+
+std::string tempPath(const std::string& name)
+{
+    static ScratchDir dir;
+    return dir.path + "/" + name;
 }
 
 TestRoot::TestRoot(bool withQrEncoder)

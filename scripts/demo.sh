@@ -1,0 +1,117 @@
+#!/bin/bash
+# The whole package at work on one machine: installs what it needs, builds and
+# installs the driver, starts a private CUPS scheduler and a loopback
+# "printer" on 127.0.0.1:9100, prints the sample PDF to a queue with a shipped
+# PPD and shows what the printer received, page by page, with PNG previews.
+#
+#   sudo bash scripts/demo.sh [WORKDIR]      (default /tmp/zeltrak-demo)
+# Environment: ZELTRAK_DEMO_MODEL (PPD name, default tessaly-vireo-pc520dn),
+# ZELTRAK_DEMO_PORT (printer port, default 9100), ZELTRAK_DEMO_LP_OPTIONS
+# (extra lp options, e.g. "-o ColorModel=Gray -o Duplex=DuplexNoTumble"),
+# ZELTRAK_BUILD_DIR (default build/ in the repository).
+set -euo pipefail
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+scripts=$repo/scripts
+work=${1:-${ZELTRAK_DEMO_DIR:-/tmp/zeltrak-demo}}
+model=${ZELTRAK_DEMO_MODEL:-tessaly-vireo-pc520dn}
+port=${ZELTRAK_DEMO_PORT:-9100}
+build=${ZELTRAK_BUILD_DIR:-$repo/build}
+queue=Zeltrak
+
+step() { printf '\n== %s\n' "$*"; }
+die() { echo "demo: $*" >&2; exit 1; }
+
+# Runs a long step quietly into a log; its tail is shown if it fails.
+logged() {
+    local log=$1
+    shift
+    if ! "$@" >"$log" 2>&1; then
+        tail -n 40 "$log" >&2
+        die "failed: $* (full log: $log)"
+    fi
+}
+
+[ "$(id -u)" = 0 ] || die "run as root (sudo bash scripts/demo.sh): it installs packages and the driver and runs a scheduler"
+
+mkdir -p "$work"
+work=$(cd "$work" && pwd -P)
+rm -rf "$work/cupsd" "$work/received" "$work/previews" "$work/logs" "$work/sample.pdf"
+mkdir -p "$work/logs"
+
+printersim_pid=""
+cleanup() {
+    if [ -n "$printersim_pid" ]; then
+        kill -TERM "$printersim_pid" 2>/dev/null || true
+        wait "$printersim_pid" 2>/dev/null || true
+    fi
+    bash "$scripts/cupsd-private.sh" stop "$work/cupsd" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+step "1. Debian packages"
+bash "$scripts/install-deps.sh"
+
+step "2. Build and install (build dir $build, log in $work/logs)"
+logged "$work/logs/configure.log" cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZELTRAK_TEST_ROOT=OFF -DZELTRAK_SANITIZE=
+logged "$work/logs/build.log" cmake --build "$build" -j"$(nproc)"
+logged "$work/logs/install.log" cmake --install "$build"
+filter=$(grep -m1 '/zeltrakfilter$' "$build/install_manifest.txt" || true)
+ppd=$(grep -m1 "/$model.ppd\$" "$build/install_manifest.txt" || true)
+[ -n "$filter" ] && [ -x "$filter" ] || die "the install put no zeltrakfilter in place"
+[ -n "$ppd" ] && [ -f "$ppd" ] || die "the install put no $model.ppd in place"
+echo "installed $filter, $ppd and the rest (list: $build/install_manifest.txt)"
+jobdump=$(command -v zeltrak-jobdump) || die "zeltrak-jobdump is not on PATH after the install"
+printersim=$(command -v zeltrak-printersim) || die "zeltrak-printersim is not on PATH after the install"
+
+step "3. Private CUPS scheduler in $work/cupsd"
+CUPSD_LOGLEVEL=info bash "$scripts/cupsd-private.sh" start "$work/cupsd"
+export CUPS_SERVER=$work/cupsd/run/cups.sock
+
+step "4. Loopback printer on 127.0.0.1:$port"
+if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+    die "something already listens on 127.0.0.1:$port; stop it or set ZELTRAK_DEMO_PORT"
+fi
+# The port file appears once the printer accepts connections (a test
+# connection would be stored as a job of its own).
+"$printersim" --port "$port" --dir "$work/received" --port-file "$work/logs/printer.port" \
+    >"$work/logs/printer.out" 2>"$work/logs/printer.err" &
+printersim_pid=$!
+for _ in $(seq 1 50); do
+    [ -s "$work/logs/printer.port" ] && break
+    kill -0 "$printersim_pid" 2>/dev/null || { cat "$work/logs/printer.err" >&2; die "the loopback printer did not start"; }
+    sleep 0.1
+done
+[ -s "$work/logs/printer.port" ] || die "the loopback printer did not start listening"
+echo "zeltrak-printersim (pid $printersim_pid) keeps each job in $work/received"
+
+step "5. Queue $queue with $ppd, printing the sample PDF"
+lpadmin -p "$queue" -E -v "socket://127.0.0.1:$port" -P "$ppd" 2>"$work/logs/lpadmin.err" ||
+    { cat "$work/logs/lpadmin.err" >&2; die "lpadmin refused the queue"; }
+bash "$scripts/make-sample-pdf.sh" "$work/sample.pdf"
+pages=$(pdfinfo "$work/sample.pdf" | awk '/^Pages:/ {print $2}')
+# shellcheck disable=SC2086  # the extra options are meant to split into words
+request=$(lp -d "$queue" -t "Zeltrak sample" ${ZELTRAK_DEMO_LP_OPTIONS:-} "$work/sample.pdf")
+job=$(echo "$request" | sed -n "s/^request id is $queue-\([0-9]*\).*/\1/p")
+[ -n "$job" ] || die "lp gave no job id: $request"
+echo "job $job: $work/sample.pdf ($pages pages) -> pdftopdf -> gstoraster -> zeltrakfilter -> socket://127.0.0.1:$port"
+if ! bash "$scripts/wait-cups-job.sh" "$work/cupsd" "$job" 180; then
+    die "the job did not complete (scheduler log: $work/cupsd/log/error_log)"
+fi
+
+# The scheduler may finish the job a moment before the printer has stored it.
+for _ in $(seq 1 100); do
+    received=$(sed -n 's/^received \(job-[0-9]*\.bin\) \([0-9]*\)$/\1 \2/p' "$work/logs/printer.out" | tail -n 1)
+    [ -n "$received" ] && break
+    sleep 0.1
+done
+[ -n "$received" ] || die "the printer received nothing"
+read -r job_file job_bytes <<<"$received"
+
+step "6. What the printer received: $work/received/$job_file ($job_bytes bytes)"
+"$jobdump" --png "$work/previews" "$work/received/$job_file" || die "zeltrak-jobdump rejected the stream"
+
+step "Done"
+echo "Printed $pages pages through CUPS into the loopback printer; the stream above is valid."
+echo "PNG previews: $work/previews   scheduler log: $work/cupsd/log/error_log"

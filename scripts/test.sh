@@ -1,0 +1,58 @@
+#!/bin/bash
+# Every test, as CI runs them: installs what is needed, then builds and runs
+# the whole test suite twice, in the normal build (build/) and in an
+# AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/). Both
+# builds relocate the driver's fixed system paths under $ZELTRAK_ROOT so the
+# tests never touch the machine's own files. Run as root: the end-to-end tests
+# start private CUPS schedulers whose filters run as user lp.
+#
+#   sudo bash scripts/test.sh
+# Environment: ZELTRAK_TEST_JOBS (parallel build and test jobs, default the
+# number of processors), ZELTRAK_TEST_BUILDS (default "normal asan tsan fuzz";
+# tsan is a ThreadSanitizer build, fuzz runs every fuzz target for
+# ZELTRAK_FUZZ_SECONDS, default 60, on its kept corpus),
+# ZELTRAK_BUILD_DIR and ZELTRAK_ASAN_BUILD_DIR (default build/, build-asan/).
+set -euo pipefail
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=${ZELTRAK_TEST_JOBS:-$(nproc)}
+builds=${ZELTRAK_TEST_BUILDS:-normal asan tsan fuzz}
+
+[ "$(id -u)" = 0 ] || { echo "test: run as root (sudo bash scripts/test.sh)" >&2; exit 1; }
+
+bash "$repo/scripts/install-deps.sh"
+
+# Undefined behaviour is reported with the stack that led to it.
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+
+failed=()
+run_build() {   # name build-dir cmake-args...
+    local name=$1 dir=$2
+    shift 2
+    echo "== $name build in $dir"
+    cmake -S "$repo" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELTRAK_TEST_ROOT=ON "$@"
+    cmake --build "$dir" -j"$jobs"
+    echo "== $name tests"
+    if ! ctest --test-dir "$dir" --output-on-failure -j"$jobs"; then
+        failed+=("$name")
+    fi
+}
+
+for build in $builds; do
+    case $build in
+        normal) run_build normal "${ZELTRAK_BUILD_DIR:-$repo/build}" -DZELTRAK_SANITIZE= ;;
+        asan) run_build "ASan+UBSan" "${ZELTRAK_ASAN_BUILD_DIR:-$repo/build-asan}" -DZELTRAK_SANITIZE=address ;;
+        tsan) run_build ThreadSanitizer "$repo/build-tsan" -DZELTRAK_SANITIZE=thread ;;
+        fuzz)
+            echo "== fuzz targets"
+            bash "$repo/fuzz/run.sh" "${ZELTRAK_FUZZ_SECONDS:-60}" "$repo/build-fuzz" || failed+=(fuzz)
+            ;;
+        *) echo "test: unknown build '$build'" >&2; exit 2 ;;
+    esac
+done
+
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "test: FAILED in: ${failed[*]}" >&2
+    exit 1
+fi
+echo "test: all tests passed in: $builds"
