@@ -10,7 +10,8 @@ namespace zeltrak::filter {
 
 namespace {
 
-constexpr size_t kBuffersPerLane = 16;
+constexpr size_t kBlocksPerLane = 4;
+constexpr int kLinesPerBlock = 32;
 
 // The engine's callbacks take no arguments, so what they need lives here:
 // page-wide values set before the workers start and read-only while they
@@ -97,6 +98,7 @@ PageLanes::PageLanes(const PageLayout& layout, PagePlanes& planes, const ColorEn
 {
     size_t bpp = layout.colour ? 3 : 1;
     size_t lineBytes = size_t(layout.lineWidth) / 8;
+    m_lineSize = size_t(layout.lineWidth) * bpp;
     gPage.planes = &planes;
     gPage.lines = layout.lines;
     gPage.lineBytes = lineBytes;
@@ -110,7 +112,8 @@ PageLanes::PageLanes(const PageLayout& layout, PagePlanes& planes, const ColorEn
         m_handles[k] = handles[k];
         gLane[k].out.assign(layout.colour ? 4 * lineBytes : lineBytes, 0);
         gLane[k].committed = 0;
-        m_queues[k] = std::make_unique<LaneQueue>(kBuffersPerLane, size_t(layout.lineWidth) * bpp, 0xFF);
+        m_queues[k] = std::make_unique<LaneQueue>(kBlocksPerLane,
+                                                  size_t(layout.lineWidth) * bpp * kLinesPerBlock, 0xFF);
     }
     if (!layout.skipBlankPages)
         m_content = 1;
@@ -130,12 +133,27 @@ void PageLanes::start()
 
 uint8_t* PageLanes::lineBuffer(int n)
 {
-    return m_queues[n % kLanes]->acquire();
+    const int lane = n % kLanes;
+    if (!m_block[lane]) {
+        m_block[lane] = m_queues[lane]->acquire();
+        m_filled[lane] = 0;
+        if (!m_block[lane])
+            return nullptr;
+    }
+    return m_block[lane] + size_t(m_filled[lane]) * m_lineSize;
 }
 
-void PageLanes::submit(int n, uint8_t* line)
+void PageLanes::submit(int n, uint8_t* /*line*/)
 {
-    m_queues[n % kLanes]->push(line);
+    const int lane = n % kLanes;
+    if (!m_block[lane])
+        return;
+    ++m_filled[lane];
+    // A block goes when it is full or holds the lane's last line.
+    if (m_filled[lane] == kLinesPerBlock || n + kLanes >= m_layout.lines) {
+        m_queues[lane]->push(m_block[lane]);
+        m_block[lane] = nullptr;
+    }
 }
 
 void PageLanes::finish()
@@ -159,10 +177,16 @@ void PageLanes::work(int lane)
     bool mirrorNoted = false;
 
     const int count = laneLineCount(m_layout.lines, lane);
+    uint8_t* block = nullptr;
     for (int j = 0; j < count; ++j) {
-        uint8_t* line = queue.pop();
-        if (!line)
+        if (j % kLinesPerBlock == 0) {
+            if (block)
+                queue.release(block);
+            block = queue.pop();
+        }
+        if (!block)
             break;
+        uint8_t* line = block + size_t(j % kLinesPerBlock) * lineSize;
         if (m_content.load(std::memory_order_relaxed) == 0 &&
             std::any_of(line, line + lineSize, [](uint8_t b) { return b != 0xFF; }))
             m_content.store(1, std::memory_order_relaxed);
@@ -178,8 +202,9 @@ void PageLanes::work(int lane)
             }
         }
         m_engine.KOLRIS(m_handles[lane], src, nullptr, 1, j);
-        queue.release(line);
     }
+    if (block)
+        queue.release(block);
     // Nothing more is taken from this lane: wake a reader waiting for a buffer.
     queue.close();
 }

@@ -49,8 +49,11 @@ public:
     PageLanes& operator=(const PageLanes&) = delete;
 
     void start();
-    // A white-filled buffer for raster line n, null when its lane has ended.
+    // A buffer for raster line n (lines come in order), null when its lane
+    // has ended.
     uint8_t* lineBuffer(int n);
+    // Line n is filled. Lines travel to their lane in blocks, so that the
+    // hand-over costs a few wake-ups per page rather than a few per line.
     void submit(int n, uint8_t* line);
     // Ends the hand-over and joins the workers, lane 3 first.
     void finish();
@@ -64,6 +67,9 @@ private:
     const ColorEngine& m_engine;
     long m_handles[kLanes];
     std::unique_ptr<LaneQueue> m_queues[kLanes];
+    uint8_t* m_block[kLanes] = {};   // block being filled, per lane
+    int m_filled[kLanes] = {};       // lines in it
+    size_t m_lineSize = 0;
     std::thread m_workers[kLanes];
     std::atomic<uint8_t> m_content{0};
 };

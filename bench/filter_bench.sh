@@ -1,0 +1,270 @@
+#!/bin/bash
+# Times zeltrakfilter on realistic pages against the JBIG floor: pbmtojbg with
+# the filter's encoder settings on the filter's own planes, two at a time.
+#   filter_bench.sh [WORKDIR]        (default /tmp/zeltrak-bench)
+# Environment: ZELTRAK_BUILD  build directory configured with -DZELTRAK_TEST_ROOT=ON
+#                             (default: the build tree this copy lives in)
+#              BENCH_RUNS     timed repetitions per case, median reported (default 3)
+#              BENCH_PAGE     content of the single-page cases: mixed, photo,
+#                             text or vector (default mixed)
+# A measurement, not a test: it exits 0 whether the targets are met or not,
+# and non-zero only when it cannot measure at all.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+work=${1:-/tmp/zeltrak-bench}
+runs=${BENCH_RUNS:-3}
+single=${BENCH_PAGE:-mixed}
+content=$here/content/pages.ps
+
+die() { echo "filter_bench: $*" >&2; exit 2; }
+
+if [ -n "${ZELTRAK_BUILD:-}" ]; then
+    build=$(cd "$ZELTRAK_BUILD" && pwd)
+elif [ -x "$here/../filter/zeltrakfilter" ]; then
+    build=$(cd "$here/.." && pwd)
+else
+    die "no build found next to $here; set ZELTRAK_BUILD to a build directory"
+fi
+
+filter=$build/filter/zeltrakfilter
+engine=$build/engine/libzeltrakcl.so
+jobdump=$build/sim/zeltrak-jobdump
+ppd_color=$build/ppd/tessaly-vireo-pc520dn.ppd
+for f in "$filter" "$engine" "$jobdump" "$ppd_color" "$content"; do
+    [ -e "$f" ] || die "missing $f (build the targets zeltrakfilter zeltrakcl zeltrak-jobdump ppds)"
+done
+for t in gs cupsfilter pbmtojbg /usr/bin/time sha256sum; do
+    command -v "$t" >/dev/null || die "$t is not installed"
+done
+case $single in mixed|photo|text|vector) ;; *) die "BENCH_PAGE must be mixed, photo, text or vector" ;; esac
+[[ $runs =~ ^[1-9][0-9]*$ ]] || die "BENCH_RUNS must be a positive number"
+grep -q '^ZELTRAK_TEST_ROOT:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null ||
+    die "$build is not configured with -DZELTRAK_TEST_ROOT=ON"
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
+[ "$build_type" = Release ] || echo "filter_bench: warning: build type is '${build_type:-none}', not Release" >&2
+
+# The JBIG settings of the filter: one sequential layer, order 0,
+# options 0x340 (LRLTWO, DELAY_AT, SDRST), 128-line stripes, no AT moves.
+jbig_floor=(pbmtojbg -q -o 0 -p 64 -c -r -s 128 -m 0)
+
+mkdir -p "$work"/{pdf,raster,out,planes,floor,root/usr/lib,root/tmp}
+ln -sf "$engine" "$work/root/usr/lib/libzeltrakcl.so"
+
+# ---------------------------------------------------------------- content ---
+# Cases: name, page program, raster options (also the filter's options).
+job10="1 photopage showpage 2 textpage showpage 3 vectorpage showpage
+4 mixedpage showpage 5 textpage showpage 6 photopage showpage
+7 vectorpage showpage 8 textpage showpage 9 mixedpage showpage
+10 textpage showpage"
+cases=(color600 gray600 gray1200 job10)
+declare -A program options label pages file
+program[color600]="7 ${single}page showpage";  options[color600]="ColorModel=RGB"
+program[gray600]="7 ${single}page showpage";   options[gray600]="ColorModel=Gray"
+program[gray1200]="7 ${single}page showpage";  options[gray1200]="ColorModel=Gray DrvResolution=1200dpi"
+program[job10]=$job10;                         options[job10]="ColorModel=RGB"
+label[color600]="A4 600dpi colour ($single)"
+label[gray600]="A4 600dpi gray ($single)"
+label[gray1200]="A4 1200dpi gray ($single)"
+label[job10]="10-page colour job"
+pages[color600]=1 pages[gray600]=1 pages[gray1200]=1 pages[job10]=10
+# Raster files carry the page content, so every BENCH_PAGE keeps its own.
+file[color600]=color600-$single file[gray600]=gray600-$single file[gray1200]=gray1200-$single
+file[job10]=job10
+
+# Rasters are made once and kept: only the filter is timed, not gstoraster.
+# A stamp of everything that shapes a raster decides whether it is current.
+make_raster() {
+    local name=$1 ras=$work/raster/${file[$1]}.ras pdf=$work/pdf/${file[$1]}.pdf
+    local stamp
+    stamp=$( { sha256sum < "$content"; echo "${program[$name]}"; echo "${options[$name]}";
+               sha256sum < "$ppd_color"; gs --version; } | sha256sum | cut -c1-64)
+    if [ -s "$ras" ] && [ "$(cat "$ras.stamp" 2>/dev/null)" = "$stamp" ]; then
+        return 0
+    fi
+    echo "making $name raster ..." >&2
+    { cat "$content"; echo "${program[$name]}"; } |
+        SOURCE_DATE_EPOCH=1700000000 gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite \
+            -sPAPERSIZE=a4 -dFIXEDMEDIA -sOutputFile="$pdf" - ||
+        die "ghostscript could not make $pdf"
+    local o args=()
+    for o in ${options[$name]}; do args+=(-o "$o"); done
+    cupsfilter -p "$ppd_color" -m application/vnd.cups-raster "${args[@]}" "$pdf" \
+        > "$ras.part" 2> "$work/raster/${file[$name]}.log" ||
+        die "cupsfilter failed for $name (see $work/raster/${file[$name]}.log)"
+    mv "$ras.part" "$ras"
+    echo "$stamp" > "$ras.stamp"
+}
+
+# First page header of a CUPS raster (v3, native byte order):
+# width height bits-per-colour bits-per-pixel colour-space x-resolution
+raster_header() {
+    local fields res
+    # cupsWidth, cupsHeight, cupsMediaType, cupsBitsPerColor, cupsBitsPerPixel,
+    # cupsBytesPerLine, cupsColorOrder, cupsColorSpace; then HWResolution[0]
+    fields=$(od -An -t u4 -j $((4 + 256 + 4 * 29)) -N 32 "$1")
+    res=$(od -An -t u4 -j $((4 + 256 + 4 * 5)) -N 4 "$1")
+    set -- $fields
+    echo "$1 $2 $4 $5 $8 $res"
+}
+
+check_raster() {
+    local name=$1 want_bpp=$2 want_res=$3 h
+    h=($(raster_header "$work/raster/${file[$name]}.ras"))
+    [ "${h[3]}" = "$want_bpp" ] && [ "${h[5]}" = "$want_res" ] ||
+        die "$name raster is ${h[0]}x${h[1]} ${h[3]}-bit ${h[5]} dpi, expected ${want_bpp}-bit ${want_res} dpi"
+    echo "${h[0]}x${h[1]} ${h[3]}-bit ${h[5]}dpi"
+}
+
+# ---------------------------------------------------------------- timing ----
+# Each timed command leaves "wall user sys maxrss_kb" in the file named first.
+timed() {
+    local tf=$1; shift
+    /usr/bin/time -f '%e %U %S %M' -o "$tf" "$@"
+}
+
+run_filter() {   # name timefile -> job stream in out/NAME.bin
+    local name=$1 tf=$2
+    timed "$tf" env ZELTRAK_ROOT="$work/root" TMPDIR="$work/root/tmp" PPD="$ppd_color" \
+        DEVICE_URI=socket://127.0.0.1:9100 \
+        "$filter" 1 bench "$name" 1 "${options[$name]}" "$work/raster/${file[$name]}.ras" \
+        > "$work/out/$name.bin" 2> "$work/out/$name.err" ||
+        die "zeltrakfilter failed on $name (see $work/out/$name.err)"
+}
+
+# The floor: every page's planes through pbmtojbg, two at a time; the page
+# walls add up, the CPU times add up, the memory is the largest process.
+run_floor() {    # name -> "wall cpu maxrss_kb"
+    local name=$1 p
+    local tf=$work/floor/$name.time
+    local wall=0 cpu=0 rss=0 t
+    for ((p = 1; p <= pages[$name]; p++)); do
+        timed "$tf" sh -c 'd=$1 p=$2; shift 2; ls "$d"/page"$p"-*.pbm | xargs -P2 -I{} "$@" {} {}.jbg' \
+            floor "$work/planes/$name" "$p" "${jbig_floor[@]}" > /dev/null 2>&1 ||
+            die "pbmtojbg failed on $name page $p"
+        t=($(tail -n 1 "$tf"))
+        wall=$(sum "$wall" "${t[0]}")
+        cpu=$(sum "$cpu" "${t[1]}" "${t[2]}")
+        [ "${t[3]}" -gt "$rss" ] && rss=${t[3]}
+    done
+    echo "$wall $cpu $rss"
+}
+
+sum() { printf '%s\n' "$@" | awk '{ s += $1 } END { print s + 0 }'; }
+
+median() {
+    printf '%s\n' "$@" | sort -g |
+        awk '{ a[NR] = $1 } END { if (NR % 2) print a[(NR + 1) / 2]; else print (a[NR / 2] + a[NR / 2 + 1]) / 2 }'
+}
+
+# pbmtojbg must produce what the filter produced, or the floor measures
+# other work: compare the compressed size of every plane.
+check_floor_sizes() {
+    local name=$1 line p plane len f bad=0
+    while read -r line; do
+        p=$(sed -n 's/^page \([0-9]*\):.*/\1/p' <<<"$line")
+        for plane in $(grep -o '[KCMY]=[0-9]*' <<<"$line"); do
+            len=${plane#*=}
+            f=$work/planes/$name/page$p-${plane%%=*}.pbm.jbg
+            [ "$(stat -c %s "$f" 2>/dev/null)" = "$len" ] || bad=$((bad + 1))
+        done
+    done < <(grep '^page [0-9]*:' "$work/out/$name.dump")
+    echo $bad
+}
+
+# ---------------------------------------------------------------- main ------
+for c in "${cases[@]}"; do make_raster "$c"; done
+declare -A geometry
+geometry[color600]=$(check_raster color600 24 600)
+geometry[gray600]=$(check_raster gray600 8 600)
+geometry[gray1200]=$(check_raster gray1200 8 1200)
+geometry[job10]=$(check_raster job10 24 600)
+
+echo "zeltrak filter benchmark: $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo "build:   $build ($build_type)"
+echo "machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+awk -v l="$(cut -d' ' -f1 /proc/loadavg)" 'BEGIN { exit !(l >= 1) }' &&
+    echo "WARNING: the machine is busy; wall times and their ratios will wander"
+echo "runs per case: $runs (median reported; one untimed warm-up run first)"
+echo
+
+declare -A res
+echo -e "case\trun\tfilter_wall\tfilter_cpu\tfilter_rss_kb\tfloor_wall\tfloor_cpu\tfloor_rss_kb" > "$work/runs.tsv"
+for c in "${cases[@]}"; do
+    echo "measuring ${label[$c]} [${geometry[$c]}] ..." >&2
+    # Warm-up run: fills the page cache and gives the planes for the floor.
+    run_filter "$c" "$work/out/$c.time"
+    rm -rf "$work/planes/$c"; mkdir -p "$work/planes/$c"
+    "$jobdump" --planes "$work/planes/$c" "$work/out/$c.bin" > "$work/out/$c.dump" 2>&1 ||
+        die "zeltrak-jobdump rejects the $c job stream (see $work/out/$c.dump)"
+    got=$(grep -c '^page [0-9]*:' "$work/out/$c.dump" || true)
+    [ "$got" = "${pages[$c]}" ] || die "$c: the filter wrote $got pages, expected ${pages[$c]}"
+    fw=() fc=() fm=() lw=() lc=() lm=()
+    for ((r = 1; r <= runs; r++)); do
+        # Alternate which side goes first, so a burst of load elsewhere on
+        # the machine does not always land on the same side.
+        ((r % 2)) || { t=($(run_floor "$c")); lw+=("${t[0]}") lc+=("${t[1]}") lm+=("${t[2]}"); }
+        run_filter "$c" "$work/out/$c.time"
+        t=($(tail -n 1 "$work/out/$c.time"))
+        fw+=("${t[0]}") fc+=("$(sum "${t[1]}" "${t[2]}")") fm+=("${t[3]}")
+        ((r % 2 == 0)) || { t=($(run_floor "$c")); lw+=("${t[0]}") lc+=("${t[1]}") lm+=("${t[2]}"); }
+        echo -e "$c\t$r\t${fw[-1]}\t${fc[-1]}\t${fm[-1]}\t${lw[-1]}\t${lc[-1]}\t${lm[-1]}" >> "$work/runs.tsv"
+    done
+    res[$c.fw]=$(median "${fw[@]}") res[$c.fc]=$(median "${fc[@]}") res[$c.fm]=$(median "${fm[@]}")
+    res[$c.lw]=$(median "${lw[@]}") res[$c.lc]=$(median "${lc[@]}") res[$c.lm]=$(median "${lm[@]}")
+    res[$c.fmin]=$(printf '%s\n' "${fw[@]}" | sort -g | head -n 1)
+    res[$c.fmax]=$(printf '%s\n' "${fw[@]}" | sort -g | tail -n 1)
+    res[$c.lmin]=$(printf '%s\n' "${lw[@]}" | sort -g | head -n 1)
+    res[$c.lmax]=$(printf '%s\n' "${lw[@]}" | sort -g | tail -n 1)
+    res[$c.bad]=$(check_floor_sizes "$c")
+    res[$c.planes]=$(ls "$work/planes/$c" | grep -c '\.pbm$' || true)
+    res[$c.size]=$(stat -c %s "$work/out/$c.bin")
+done
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
+mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+
+printf '%-26s | %-27s | %-27s | %-12s\n' "" "zeltrakfilter" "floor: pbmtojbg -P2" "filter/floor"
+printf '%-26s | %8s %8s %9s | %8s %8s %9s | %5s %6s\n' \
+    case "wall s" "cpu s" "rss MiB" "wall s" "cpu s" "rss MiB" wall cpu
+printf '%.0s-' {1..100}; echo
+for c in "${cases[@]}"; do
+    printf '%-26s | %8.2f %8.2f %9s | %8.2f %8.2f %9s | %5s %6s\n' "${label[$c]}" \
+        "${res[$c.fw]}" "${res[$c.fc]}" "$(mib "${res[$c.fm]}")" \
+        "${res[$c.lw]}" "${res[$c.lc]}" "$(mib "${res[$c.lm]}")" \
+        "$(ratio "${res[$c.fw]}" "${res[$c.lw]}")" "$(ratio "${res[$c.fc]}" "${res[$c.lc]}")"
+done
+echo
+# Under load from elsewhere the fastest run is the better estimate of the
+# uncontended cost; a wide spread says the medians above are noise.
+echo "wall time spread over the $runs runs (s):"
+printf '  %-26s %14s %14s %12s\n' "" "filter min-max" "floor min-max" "ratio of min"
+for c in "${cases[@]}"; do
+    printf '  %-26s %6.2f-%-7.2f %6.2f-%-7.2f %12s\n' "${label[$c]}" \
+        "${res[$c.fmin]}" "${res[$c.fmax]}" "${res[$c.lmin]}" "${res[$c.lmax]}" \
+        "$(ratio "${res[$c.fmin]}" "${res[$c.lmin]}")"
+done
+echo
+for c in "${cases[@]}"; do
+    if [ "${res[$c.bad]}" != 0 ]; then
+        echo "WARNING: $c: ${res[$c.bad]} plane(s) where pbmtojbg's stream size differs from the filter's"
+    else
+        echo "floor check $c: pbmtojbg gives the filter's stream size on all ${res[$c.planes]} planes"
+    fi
+done
+echo
+
+verdict() { awk -v v="$1" -v lim="$2" 'BEGIN { print (v + 0 <= lim + 0) ? "PASS" : "MISS" }'; }
+r1=$(ratio "${res[color600.fw]}" "${res[color600.lw]}")
+r2=$(ratio "${res[gray600.fw]}" "${res[gray600.lw]}")
+m1=$(mib "${res[color600.fm]}")
+echo "targets:"
+printf '  %-48s %8s  %s\n' "A4 600dpi colour: filter wall / floor <= 1.3x" "${r1}x" "$(verdict "$r1" 1.3)"
+printf '  %-48s %8s  %s\n' "A4 600dpi gray:   filter wall / floor <= 1.3x" "${r2}x" "$(verdict "$r2" 1.3)"
+printf '  %-48s %8s  %s\n' "A4 600dpi colour: filter peak memory < 64 MiB" "$m1" \
+    "$(awk -v m="$m1" 'BEGIN { print (m < 64) ? "PASS" : "MISS" }')"
+echo
+echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)   (wall times are only comparable on an idle machine)"
+echo "per-run figures: $work/runs.tsv"
+exit 0
