@@ -57,7 +57,6 @@ private:
 };
 
 struct FilterRun {
-    std::vector<std::string> args;              // argv[1..]; defaults filled by run()
     std::map<std::string, std::string> env;     // PPD, DEVICE_URI, ...
     // Sends SIGTERM once stderr contains this text.
     std::string termOnStderr;
