@@ -16,6 +16,8 @@ packages=(
     cups cups-client cups-daemon cups-filters ghostscript poppler-utils
     # Checking what the printer received, and the printer's other services
     jbigkit-bin netpbm imagemagick zbar-tools qrencode openssl snmpd snmp
+    # Host names with several addresses in the network tests
+    libnss-wrapper
     # Desktop tool tests
     xvfb xauth fonts-dejavu-core fonts-wqy-microhei
     # Used by the scripts themselves

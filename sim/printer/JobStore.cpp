@@ -81,7 +81,7 @@ int JobStore::open_next(JobFile& job, std::string& error)
             error = partPath + ": " + std::strerror(errno);
             return -1;
         }
-        ++m_nNextJob;
+        job.m_nNumber = m_nNextJob++;
         job.m_fd = fd;
         job.m_partPath = std::move(partPath);
         job.m_finalPath = std::move(finalPath);

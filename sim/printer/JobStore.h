@@ -23,6 +23,9 @@ public:
     int commit(std::string& error);
 
     const std::string& name() const { return m_name; }
+    // The N of job-N.bin, and the file's final path (valid after commit).
+    int number() const { return m_nNumber; }
+    const std::string& path() const { return m_finalPath; }
     long long bytes() const { return m_nBytes; }
 
 private:
@@ -33,6 +36,7 @@ private:
     std::string m_partPath;
     std::string m_finalPath;
     std::string m_name;
+    int m_nNumber = 0;
     long long m_nBytes = 0;
 };
 

@@ -1,10 +1,13 @@
 // Parsing of the loopback printer's command line.
 #include "Options.h"
 
+#include "PrinterModel.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 namespace zeltrak::sim {
 
@@ -21,57 +24,116 @@ int parse_port(const char* text, int& port)
     return 0;
 }
 
+// The options that take a value, and where the value goes.
+int set_value(PrinterOptions& p, const std::string& name, const char* value, std::string& error)
+{
+    if (name == "--port" || name == "--snmp-port") {
+        int& port = name == "--port" ? p.port : p.snmpPort;
+        if (parse_port(value, port) != 0) {
+            error = "bad port: " + std::string(value);
+            return -1;
+        }
+    } else if (name == "--dir") {
+        p.jobDir = value;
+    } else if (name == "--port-file") {
+        p.portFile = value;
+    } else if (name == "--snmp-port-file") {
+        p.snmpPortFile = value;
+    } else if (name == "--address") {
+        p.address = value;
+    } else if (name == "--model") {
+        p.model = value;
+    } else if (name == "--device-id-file") {
+        p.deviceIdFile = value;
+    } else if (name == "--status-file") {
+        p.statusFile = value;
+    } else if (name == "--usb-socket") {
+        p.usbSocket = value;
+    } else {
+        error = "unknown argument: " + name;
+        return -1;
+    }
+    return 0;
+}
+
+int check(const PrinterSimOptions& options, std::string& error)
+{
+    std::set<std::string> dirs;
+    for (const PrinterOptions& p : options.printers) {
+        if (p.jobDir.empty()) {
+            error = "--dir must not be empty";
+            return -1;
+        }
+        // Two printers numbering jobs in one folder would take each other's numbers.
+        if (!dirs.insert(p.jobDir).second) {
+            error = "two printers share the job folder " + p.jobDir;
+            return -1;
+        }
+        if (!find_model(p.model)) {
+            error = "not a model of the table: " + p.model;
+            return -1;
+        }
+        if (!p.snmpPortFile.empty() && p.snmpPort == kNoSnmpAgent) {
+            error = "--snmp-port-file needs --snmp-port";
+            return -1;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 void print_usage(const char* program)
 {
     std::fprintf(stderr,
-                 "usage: %s [--port N] [--dir DIR] [--port-file FILE] [--address ADDR]\n"
-                 "  Listens on ADDR:N (default 127.0.0.1:9100) like a printer's raw port and\n"
-                 "  saves each connection's bytes to DIR/job-K.bin, printing\n"
-                 "  'received job-K.bin BYTES' per job. Port 0 picks a free port; --port-file\n"
-                 "  writes the port that was bound. SIGTERM or SIGINT stops it.\n",
-                 program);
+                 "usage: %s PRINTER [--next PRINTER]...\n"
+                 "PRINTER: [--address ADDR] [--port N] [--dir DIR] [--port-file FILE]\n"
+                 "         [--snmp-port N] [--snmp-port-file FILE] [--model MODEL]\n"
+                 "         [--device-id-file FILE] [--status-file FILE] [--usb-socket PATH]\n"
+                 "  Plays printers of the model table on loopback. Each listens on ADDR:N\n"
+                 "  (default 127.0.0.1:9100) like a printer's raw port, saves each job\n"
+                 "  connection to DIR/job-K.bin and prints 'received job-K.bin BYTES', then\n"
+                 "  checks the job stream and prints 'job K: M pages ok' or its framing error.\n"
+                 "  A connection that opens with a command packet is logged, not stored.\n"
+                 "  --snmp-port starts an SNMP agent on ADDR that answers the device-ID\n"
+                 "  object with MFG, MDL, CMD and STS (the status record); port 0 picks a\n"
+                 "  free port shared by all printers that ask for 0. MODEL is a model text\n"
+                 "  or word (default %s). The device ID comes from --device-id-file\n"
+                 "  when that file exists, else its STS from the 108 bytes of --status-file\n"
+                 "  when that exists; both are read for every request, so a test may\n"
+                 "  replace them (by rename) while the printer runs. --port-file and\n"
+                 "  --snmp-port-file publish the bound ports. SIGTERM or SIGINT stops it.\n"
+                 "  --usb-socket serves the USB emulation's device (sim/usb) on that UNIX\n"
+                 "  socket: command packets over control requests, print data over bulk\n"
+                 "  out into DIR/usb/job-K.bin.\n",
+                 program, kDefaultModelWord);
 }
 
 int parse_options(int argc, char** argv, PrinterSimOptions& options, std::string& error)
 {
+    options.printers.assign(1, PrinterOptions{});
     for (int i = 1; i < argc; ++i) {
-        const char* arg = argv[i];
-        if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0) {
+        const std::string arg = argv[i];
+        if (arg == "-h" || arg == "--help") {
             print_usage(argv[0]);
             return 1;
         }
-        const bool takesValue = std::strcmp(arg, "--port") == 0 || std::strcmp(arg, "--dir") == 0 ||
-                                std::strcmp(arg, "--port-file") == 0 ||
-                                std::strcmp(arg, "--address") == 0;
-        if (!takesValue) {
-            error = std::string("unknown argument: ") + arg;
+        if (arg == "--next") {
+            options.printers.emplace_back();
+            continue;
+        }
+        if (arg.rfind("--", 0) != 0) {
+            error = "unknown argument: " + arg;
             return -1;
         }
         if (i + 1 >= argc) {
-            error = std::string(arg) + " needs a value";
+            error = arg + " needs a value";
             return -1;
         }
-        const char* value = argv[++i];
-        if (std::strcmp(arg, "--port") == 0) {
-            if (parse_port(value, options.port) != 0) {
-                error = std::string("bad port: ") + value;
-                return -1;
-            }
-        } else if (std::strcmp(arg, "--dir") == 0) {
-            options.jobDir = value;
-        } else if (std::strcmp(arg, "--port-file") == 0) {
-            options.portFile = value;
-        } else {
-            options.address = value;
-        }
+        if (set_value(options.printers.back(), arg, argv[++i], error) != 0)
+            return -1;
     }
-    if (options.jobDir.empty()) {
-        error = "--dir must not be empty";
-        return -1;
-    }
-    return 0;
+    return check(options, error);
 }
 
 }  // namespace zeltrak::sim

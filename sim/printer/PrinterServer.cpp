@@ -1,70 +1,140 @@
-// Accept loop of the loopback printer.
+// Setting up the simulated printers and running their threads.
 #include "PrinterServer.h"
 
-#include "JobReceiver.h"
+#include "DeviceIdSource.h"
 #include "JobStore.h"
+#include "Output.h"
 #include "PortFile.h"
+#include "PrinterModel.h"
+#include "RawPort.h"
+#include "SnmpAgent.h"
 #include "StopSignal.h"
 #include "TcpListener.h"
+#include "UsbPort.h"
 
-#include <cstdio>
-#include <unistd.h>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace zeltrak::sim {
 
 namespace {
 
-constexpr int kAcceptPollMs = 200;
+struct Printer {
+    Printer(const PrinterOptions& o, const SupportedModel& model)
+        : options(o), store(o.jobDir), source(model, o.deviceIdFile, o.statusFile)
+    {
+    }
+
+    PrinterOptions options;
+    JobStore store;
+    TcpListener listener;
+    SnmpAgent agent;
+    DeviceIdSource source;
+    std::unique_ptr<UsbPort> usb;  // serving from bind_printer on
+    std::string prefix;  // before each report line; empty for a lone printer
+};
+
+std::string where(const std::string& address, int port)
+{
+    return address.find(':') != std::string::npos ? "[" + address + "]:" + std::to_string(port)
+                                                   : address + ":" + std::to_string(port);
+}
+
+// Binds the raw port and the agent. sharedSnmpPort is the port of the first
+// agent that asked for a free one; later ones asking for 0 take the same.
+int bind_printer(Printer& p, int& sharedSnmpPort, std::string& error)
+{
+    const PrinterOptions& o = p.options;
+    if (p.store.prepare(error) != 0)
+        return -1;
+    if (p.listener.listen_on(o.address, o.port, error) != 0) {
+        error = "cannot listen on " + error;
+        return -1;
+    }
+    p.usb = std::make_unique<UsbPort>(o.usbSocket, o.jobDir);
+    if (!p.usb->ok()) {
+        error = "cannot serve USB on " + o.usbSocket;
+        return -1;
+    }
+    if (o.snmpPort == kNoSnmpAgent)
+        return 0;
+    const int port = o.snmpPort == 0 ? sharedSnmpPort : o.snmpPort;
+    if (p.agent.bind_to(o.address, port, error) != 0) {
+        error = "cannot answer SNMP on " + error;
+        return -1;
+    }
+    if (o.snmpPort == 0)
+        sharedSnmpPort = p.agent.port();
+    return 0;
+}
+
+int publish_ports(const Printer& p, std::string& error)
+{
+    const PrinterOptions& o = p.options;
+    if (!o.portFile.empty() && write_port_file(o.portFile, p.listener.port(), error) != 0)
+        return -1;
+    if (!o.snmpPortFile.empty() && write_port_file(o.snmpPortFile, p.agent.port(), error) != 0)
+        return -1;
+    return 0;
+}
 
 }  // namespace
 
 int PrinterServer::run()
 {
+    std::vector<std::unique_ptr<Printer>> printers;
     std::string error;
-    JobStore store(m_options.jobDir);
-    if (store.prepare(error) != 0) {
-        std::fprintf(stderr, "zeltrak-printersim: %s\n", error.c_str());
-        return 1;
-    }
-
-    TcpListener listener;
-    if (listener.listen_on(m_options.address, m_options.port, error) != 0) {
-        std::fprintf(stderr, "zeltrak-printersim: cannot listen on %s\n", error.c_str());
-        return 1;
-    }
-    // The port file is written only once connections can be accepted, so a
-    // test that waits for it can connect right away.
-    if (!m_options.portFile.empty() && write_port_file(m_options.portFile, listener.port(), error) != 0) {
-        std::fprintf(stderr, "zeltrak-printersim: %s\n", error.c_str());
-        return 1;
-    }
-    std::fprintf(stderr, "zeltrak-printersim: listening on %s:%d, jobs go to %s\n",
-                 m_options.address.c_str(), listener.port(), m_options.jobDir.c_str());
-
-    int status = 0;
-    while (!stop_requested()) {
-        int client = listener.accept_client(kAcceptPollMs, error);
-        if (client == TcpListener::kNoClient)
-            continue;
-        if (client < 0) {
-            std::fprintf(stderr, "zeltrak-printersim: %s\n", error.c_str());
-            status = 1;
-            break;
+    int sharedSnmpPort = 0;
+    for (size_t i = 0; i < m_options.printers.size(); ++i) {
+        const PrinterOptions& o = m_options.printers[i];
+        auto p = std::make_unique<Printer>(o, *find_model(o.model));
+        if (m_options.printers.size() > 1)
+            p->prefix = "printer " + std::to_string(i + 1) + ": ";
+        if (bind_printer(*p, sharedSnmpPort, error) != 0) {
+            complain(error);
+            return 1;
         }
-
-        JobFile job;
-        long long bytes = -1;
-        if (store.open_next(job, error) == 0)
-            bytes = receive_job(client, job, error);
-        ::close(client);
-        if (bytes < 0 || job.commit(error) != 0) {
-            std::fprintf(stderr, "zeltrak-printersim: %s\n", error.c_str());
-            status = 1;
-            break;
-        }
-        std::printf("received %s %lld\n", job.name().c_str(), bytes);
+        printers.push_back(std::move(p));
     }
-    return status;
+    for (const auto& p : printers) {
+        if (publish_ports(*p, error) != 0) {
+            complain(error);
+            return 1;
+        }
+        std::string line = "listening on " + where(p->options.address, p->listener.port()) + ", jobs go to " +
+                           p->options.jobDir;
+        if (p->options.snmpPort != kNoSnmpAgent)
+            line += ", SNMP on udp " + where(p->options.address, p->agent.port());
+        complain(p->prefix + line);
+    }
+
+    std::atomic<bool> failed {false};
+    auto fail = [&failed](const std::string& prefix, const std::string& text) {
+        complain(prefix + text);
+        failed = true;
+        request_stop();
+    };
+    std::vector<std::thread> threads;
+    for (const auto& owned : printers) {
+        Printer* p = owned.get();
+        threads.emplace_back([p, &fail] {
+            std::string e;
+            if (serve_raw_port(p->listener, p->store, p->source, p->prefix, e) != 0)
+                fail(p->prefix, e);
+        });
+        if (p->options.snmpPort != kNoSnmpAgent) {
+            threads.emplace_back([p, &fail] {
+                std::string e;
+                if (p->agent.serve(p->source, e) != 0)
+                    fail(p->prefix, e);
+            });
+        }
+    }
+    for (std::thread& t : threads)
+        t.join();
+    return failed ? 1 : 0;
 }
 
 }  // namespace zeltrak::sim

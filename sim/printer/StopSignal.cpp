@@ -1,17 +1,20 @@
 // Signal handlers that turn SIGTERM and SIGINT into a flag.
 #include "StopSignal.h"
 
+#include <atomic>
 #include <csignal>
 
 namespace zeltrak::sim {
 
 namespace {
 
-volatile std::sig_atomic_t gStopRequested = 0;
+// Lock-free, so the signal handler may set it while the printer's threads read it.
+std::atomic<bool> gStopRequested {false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 void on_stop_signal(int)
 {
-    gStopRequested = 1;
+    gStopRequested = true;
 }
 
 }  // namespace
@@ -35,7 +38,12 @@ int install_stop_handlers()
 
 bool stop_requested()
 {
-    return gStopRequested != 0;
+    return gStopRequested;
+}
+
+void request_stop()
+{
+    gStopRequested = true;
 }
 
 }  // namespace zeltrak::sim

@@ -10,4 +10,8 @@ int install_stop_handlers();
 
 bool stop_requested();
 
+// Stops the printer from the inside, as the signals do (a part that failed
+// takes the others down with it).
+void request_stop();
+
 }  // namespace zeltrak::sim

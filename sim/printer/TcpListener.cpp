@@ -1,10 +1,10 @@
 // Binding, listening and accepting on the printer's raw port.
 #include "TcpListener.h"
 
-#include <arpa/inet.h>
+#include "SocketAddress.h"
+
 #include <cerrno>
 #include <cstring>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -19,15 +19,13 @@ TcpListener::~TcpListener()
 
 int TcpListener::listen_on(const std::string& address, int port, std::string& error)
 {
-    sockaddr_in addr {};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    if (inet_pton(AF_INET, address.c_str(), &addr.sin_addr) != 1) {
-        error = "not an IPv4 address: " + address;
+    SocketAddress where;
+    if (where.set(address, port) != 0) {
+        error = "not an IP address: " + address;
         return -1;
     }
 
-    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int fd = ::socket(where.family(), SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         error = std::string("socket: ") + std::strerror(errno);
         return -1;
@@ -35,21 +33,18 @@ int TcpListener::listen_on(const std::string& address, int port, std::string& er
     // A restarted printer must get its port back while old connections linger.
     int on = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 16) != 0) {
+    if (::bind(fd, where.get(), where.size()) != 0 || ::listen(fd, 16) != 0) {
         error = address + ":" + std::to_string(port) + ": " + std::strerror(errno);
         ::close(fd);
         return -1;
     }
-
-    sockaddr_in bound {};
-    socklen_t len = sizeof bound;
-    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &len) != 0) {
+    m_nPort = bound_port(fd);
+    if (m_nPort == 0) {
         error = std::string("getsockname: ") + std::strerror(errno);
         ::close(fd);
         return -1;
     }
     m_fd = fd;
-    m_nPort = ntohs(bound.sin_port);
     return 0;
 }
 

@@ -14,7 +14,7 @@ public:
     TcpListener(const TcpListener&) = delete;
     TcpListener& operator=(const TcpListener&) = delete;
 
-    // Binds an IPv4 address and port (0 picks a free port) and listens.
+    // Binds an IPv4 or IPv6 address and port (0 picks a free port) and listens.
     // Returns 0, or -1 with `error` set.
     int listen_on(const std::string& address, int port, std::string& error);
 

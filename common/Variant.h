@@ -1,0 +1,21 @@
+// Which flavour of the common services the process runs: the library's or the tool's.
+#pragma once
+
+#include "common/Export.h"
+
+namespace zeltrak {
+
+// The management tool builds the same sources as the library but wants a
+// few behaviours of its own (plain log messages, a probe-style trylock, ...).
+// A process chooses once at start-up; objects that take a variant argument
+// default to this choice.
+enum class Variant { Library, Tool };
+
+ZELTRAK_EXPORT Variant variant();
+
+// Switches the process to another variant and resets the log settings
+// (log_file, log_app_name, app_version) to that variant's defaults, closing
+// a log the tool variant holds open. Call it before log_init.
+ZELTRAK_EXPORT void set_variant(Variant v);
+
+}  // namespace zeltrak

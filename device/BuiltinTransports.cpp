@@ -1,0 +1,21 @@
+// The library's own transport kinds, one line each.
+#include "device/BuiltinTransports.h"
+
+#include "device/DeviceIO.h"
+#include "device/NetIO.h"
+#include "device/UsbIO.h"
+
+namespace zeltrak {
+
+void register_builtin_transports(AddTransport add)
+{
+    // Each transport adds its line here, e.g.
+    //   add(DeviceIO::TYPE_USB, [] () -> DeviceIO* { return new UsbIO; });
+    //   add(DeviceIO::TYPE_NETWORK, [] () -> DeviceIO* { return new NetIO; });
+    // Until then DeviceManager hands out no transport for that kind.
+    (void)add;
+    add(DeviceIO::TYPE_USB, []() -> DeviceIO* { return new UsbIO; });
+    add(DeviceIO::TYPE_NETWORK, []() -> DeviceIO* { return new NetIO; });
+}
+
+}  // namespace zeltrak

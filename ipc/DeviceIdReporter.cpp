@@ -1,0 +1,100 @@
+// The device-ID reporting thread and its stop handshake.
+#include "ipc/DeviceIdReporter.h"
+
+#include "common/Log.h"
+#include "device/CupsSideChannel.h"
+#include "ipc/JobService.h"
+#include "ipc/TransVirtual.h"
+
+#include <atomic>
+#include <cstdio>
+#include <pthread.h>
+#include <string>
+#include <time.h>
+
+namespace zeltrak::deviceid {
+
+namespace {
+
+constexpr unsigned kFirstPauseMs = 1000;
+constexpr unsigned kPeriodMs = 6000;
+constexpr int kDeviceIdSize = 1024;
+
+// 1 while the thread runs (set before it starts, so a stop right after the
+// start still finds it).
+std::atomic<bool> gRunning{false};
+// Set by stop(), cleared by the thread as its acknowledgement.
+std::atomic<int> gStopRequest{0};
+// Reports sent, for the log.
+std::atomic<unsigned> gRequestCount{0};
+pthread_t gThread;
+
+void report_once(const std::string& printer)
+{
+    char id[kDeviceIdSize + 1] = {};
+    if (cups_usb_getDeviceID(id, kDeviceIdSize) != 0)
+        id[0] = '\0';
+    pklog("filterlib: get device id %u: %s", gRequestCount.fetch_add(1), id);
+    char request[kTransMessageSize + 1];
+    int n = std::snprintf(request, sizeof request, "dvid://%s?deviceid=%s", printer.c_str(), id);
+    if (n < 0)
+        return;
+    jobservice::report(request);
+}
+
+void* thread_main(void* arg)
+{
+    std::string* printer = static_cast<std::string*>(arg);
+    pklog("filterlib: thread start");
+    const unsigned period = jobservice::period_ms("ZELTRAK_DVID_PERIOD_MS", kPeriodMs);
+    unsigned pause = period < kFirstPauseMs ? period : kFirstPauseMs;
+    auto stopRequested = [] { return gStopRequest.load() != 0; };
+    for (;;) {
+        report_once(*printer);
+        if (jobservice::sleep_unless(pause, stopRequested))
+            break;
+        pause = period;
+    }
+    pklog("filterlib: thread exit");
+    delete printer;
+    gStopRequest = 0;
+    return nullptr;
+}
+
+}  // namespace
+
+bool start(const char* printerName)
+{
+    if (gRunning.exchange(true))
+        return false;
+    gStopRequest = 0;
+    auto* printer = new std::string(printerName ? printerName : "");
+    if (pthread_create(&gThread, nullptr, thread_main, printer) != 0) {
+        delete printer;
+        gRunning = false;
+        return false;
+    }
+    return true;
+}
+
+void stop()
+{
+    if (!gRunning.load())
+        return;
+    gStopRequest = 1;
+    while (gStopRequest.load() != 0) {
+        struct timespec step {0, 1000 * 1000};
+        nanosleep(&step, nullptr);
+    }
+    // The acknowledgement comes just before the thread returns; joining
+    // makes sure it has left the library's code before anyone unloads it.
+    pthread_join(gThread, nullptr);
+    gRunning = false;
+}
+
+bool running()
+{
+    return gRunning.load();
+}
+
+}  // namespace zeltrak::deviceid

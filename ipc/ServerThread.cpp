@@ -1,0 +1,68 @@
+// The socket serving loop on its own thread, stopped through a connection to itself.
+#include "ipc/ServerThread.h"
+
+#include "common/LogLine.h"
+#include "ipc/TransSocket.h"
+
+#include <QMetaMethod>
+
+#include <unistd.h>
+
+namespace {
+
+// Between failed accepts: long when there is no socket at all (its creation
+// failed), short otherwise (a passing shortage of descriptors, say).
+constexpr unsigned long kNoSocketPauseMs = 100;
+constexpr unsigned long kFailedAcceptPauseMs = 10;
+constexpr unsigned kWakePauseUs = 100 * 1000;
+constexpr unsigned kWakeStepUs = 1000;
+
+}  // namespace
+
+ServerThread::ServerThread(const char* name, QObject* parent)
+    : QThread(parent), m_server(new Trans_Socket_Server), m_name(QString::fromUtf8(name ? name : ""))
+{
+    m_server->createServer(name);
+    zeltrak::log_line("create server:%s", name ? name : "");
+}
+
+ServerThread::~ServerThread()
+{
+    const QByteArray name = m_name.toUtf8();
+    m_exit = 1;
+    zeltrak::log_line("delete server:%s", name.constData());
+    // Terminating a thread blocked in accept would leave its stack and locks
+    // in an unknown state; waking it by a connection of our own is clean.
+    // The loop clears the flag when it has ended.
+    auto looping = [this] { return isRunning() && m_exit.load() == 1; };
+    while (looping()) {
+        Trans_Socket_Client(name.constData()).tryConnectToServer();
+        for (unsigned waited = 0; waited < kWakePauseUs && looping(); waited += kWakeStepUs)
+            usleep(kWakeStepUs);
+    }
+    wait();
+    zeltrak::log_line("ServerThread exit");
+    if (!name.isEmpty() && access(name.constData(), F_OK) == 0)
+        unlink(name.constData());
+    delete m_server;
+}
+
+void ServerThread::run()
+{
+    while (m_exit.load() == 0) {
+        int fd = m_server->any_client_connected();
+        if (fd >= 0) {
+            // Nobody to hand the connection to: do not let it leak.
+            if (isSignalConnected(QMetaMethod::fromSignal(&ServerThread::client_connect)))
+                emit client_connect(fd);
+            else
+                close(fd);
+            continue;
+        }
+        if (m_exit.load() != 0)
+            break;
+        msleep(m_server->socketFd() < 0 ? kNoSocketPauseMs : kFailedAcceptPauseMs);
+    }
+    zeltrak::log_line("delete server thread:%s", m_name.toUtf8().constData());
+    m_exit = 0;
+}

@@ -1,0 +1,222 @@
+// Request and answer over an AF_UNIX stream socket, one connection each.
+#include "ipc/TransSocket.h"
+
+#include "common/FixedText.h"
+#include "common/LogLine.h"
+#include "ipc/SocketSend.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr mode_t kSocketMode = 0666;
+
+// False when the path does not fit a socket address whole.
+bool make_address(const char* path, sockaddr_un& address)
+{
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    size_t n = std::strlen(path);
+    if (n == 0 || n >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path, n);
+    return true;
+}
+
+ssize_t read_retrying(int fd, char* buf, size_t len)
+{
+    ssize_t n;
+    do {
+        n = ::read(fd, buf, len);
+    } while (n < 0 && errno == EINTR);
+    return n;
+}
+
+// A peer that went away must not kill this process with SIGPIPE.
+bool send_all(int fd, const char* data, size_t len)
+{
+    while (len > 0) {
+        ssize_t n = ::send(fd, data, len, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        len -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A UNIX-domain connect interrupted while waiting for room in the backlog
+// leaves the socket unconnected, so it can simply be tried again.
+int connect_retrying(int fd, const sockaddr_un& address)
+{
+    int r;
+    do {
+        r = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    } while (r != 0 && errno == EINTR);
+    return r;
+}
+
+}  // namespace
+
+Trans_Socket_Server::Trans_Socket_Server() = default;
+
+Trans_Socket_Server::~Trans_Socket_Server()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        if (server_name[0])
+            ::unlink(server_name);
+    }
+}
+
+int Trans_Socket_Server::createServer(const char* name)
+{
+    if (!name)
+        return -1;
+    zeltrak::copy_text(server_name, name);
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        zeltrak::log_line("connect creat communication socket");
+        return -1;
+    }
+    int on = 1;
+    if (setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    sockaddr_un address;
+    if (!make_address(server_name, address)) {
+        zeltrak::log_line("cannot bind server socket");
+        ::close(fd);
+        return -1;
+    }
+    // A socket file outlives a server that crashed; binding needs it gone.
+    ::unlink(server_name);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        zeltrak::log_line("cannot bind server socket");
+        ::close(fd);
+        ::unlink(server_name);
+        return -1;
+    }
+    if (::listen(fd, 1) != 0) {
+        zeltrak::log_line("cannot listen sockfd");
+        ::close(fd);
+        ::unlink(server_name);
+        return -1;
+    }
+    // Clients of every user connect. Not through a link: the name may sit
+    // in a shared directory.
+    fchmodat(AT_FDCWD, server_name, kSocketMode, AT_SYMLINK_NOFOLLOW);
+    m_fd = fd;
+    return m_fd;
+}
+
+int Trans_Socket_Server::any_client_connected()
+{
+    if (m_fd < 0)
+        return -1;
+    int fd = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC);
+    return fd < 0 ? -1 : fd;
+}
+
+int Trans_Socket_Server::readThenWrite(int fd, TransCallback callback, void* context)
+{
+    if (fd < 0)
+        return -1;
+    // A request may fill all 1024 bytes; the byte after them stays zero so
+    // the text always ends.
+    char buffer[kTransMessageSize + 1] = {};
+    ssize_t n = read_retrying(fd, buffer, kTransMessageSize);
+    if (n > 0 && callback && callback(context, buffer, kTransMessageSize) == 0) {
+        buffer[kTransMessageSize] = '\0';
+        send_all(fd, buffer, std::strlen(buffer));
+    }
+    ::close(fd);
+    return 0;
+}
+
+Trans_Socket_Client::Trans_Socket_Client(const char* name) : Trans_Virtual_Client(name) {}
+
+Trans_Socket_Client::~Trans_Socket_Client() = default;
+
+int Trans_Socket_Client::tryConnectToServer()
+{
+    if (!server_name[0]) {
+        zeltrak::log_line("tryConnectToServer:cannot get server path");
+        return -1;
+    }
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        zeltrak::log_line("tryConnectToServer:cannot creat socket");
+        return -1;
+    }
+    sockaddr_un address;
+    int result = make_address(server_name, address) && connect_retrying(fd, address) == 0 ? 0 : -2;
+    ::close(fd);
+    return result;
+}
+
+int Trans_Socket_Client::writeThenRead(char* buffer, int size)
+{
+    if (!server_name[0]) {
+        zeltrak::log_line("cannot get server path");
+        return -1;
+    }
+    if (!buffer || size < 0)
+        return -1;
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        zeltrak::log_line("cannot creat socket");
+        return -1;
+    }
+    sockaddr_un address;
+    if (!make_address(server_name, address) || connect_retrying(fd, address) != 0) {
+        zeltrak::log_line("cannot connect server");
+        ::close(fd);
+        return -2;
+    }
+    // The request may fill the buffer without a terminating zero.
+    const size_t length = strnlen(buffer, static_cast<size_t>(size));
+    if (!send_all(fd, buffer, length)) {
+        zeltrak::log_line("cannot write to server");
+        ::close(fd);
+        return -3;
+    }
+    std::memset(buffer, 0, static_cast<size_t>(size));
+    ssize_t n = read_retrying(fd, buffer, static_cast<size_t>(size));
+    ::close(fd);
+    return n > 0 ? 0 : static_cast<int>(length);
+}
+
+namespace zeltrak {
+
+int socket_send_only(const char* path, const char* text, size_t length)
+{
+    if (!path || !*path)
+        return -1;
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_un address;
+    if (!make_address(path, address) || connect_retrying(fd, address) != 0) {
+        ::close(fd);
+        return -2;
+    }
+    bool sent = send_all(fd, text, length);
+    ::close(fd);
+    return sent ? 0 : -3;
+}
+
+}  // namespace zeltrak

@@ -1,0 +1,49 @@
+// Reading a connection's first bytes and classifying them.
+#include "StreamKind.h"
+
+#include "StopSignal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <unistd.h>
+
+namespace zeltrak::sim {
+
+namespace {
+
+constexpr int kPollMs = 200;
+
+}  // namespace
+
+StreamKind classify_stream(std::span<const uint8_t> head)
+{
+    if (head.size() == kStreamHeadSize && std::equal(head.begin(), head.end(), kCommandMagic))
+        return StreamKind::Command;
+    return StreamKind::Job;
+}
+
+int read_stream_head(int fd, uint8_t (&head)[kStreamHeadSize], std::string& error)
+{
+    size_t got = 0;
+    while (got < kStreamHeadSize && !stop_requested()) {
+        pollfd pfd {fd, POLLIN, 0};
+        int ready = ::poll(&pfd, 1, kPollMs);
+        if (ready == 0 || (ready < 0 && errno == EINTR))
+            continue;
+        if (ready < 0) {
+            error = std::string("poll: ") + std::strerror(errno);
+            return -1;
+        }
+        ssize_t n = ::read(fd, head + got, kStreamHeadSize - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;  // the client closed (or reset) before four bytes
+        got += static_cast<size_t>(n);
+    }
+    return static_cast<int>(got);
+}
+
+}  // namespace zeltrak::sim

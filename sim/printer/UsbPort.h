@@ -1,0 +1,38 @@
+// The simulated printer's USB side: where the USB emulation's devices connect.
+#pragma once
+
+#include "JobStore.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+namespace zeltrak::sim {
+
+// Listens on a UNIX socket (--usb-socket; nothing when the path is empty)
+// and serves every connection of the emulation in a thread of its own,
+// beside the raw port. USB print jobs go to JOBDIR/usb/job-N.bin.
+class UsbPort {
+public:
+    UsbPort(std::string socketPath, const std::string& jobDir);
+    // Stops serving and removes the socket file.
+    ~UsbPort();
+    UsbPort(const UsbPort&) = delete;
+    UsbPort& operator=(const UsbPort&) = delete;
+
+    // False when the socket was asked for and could not be set up (the
+    // reason is already on standard error).
+    bool ok() const { return m_ok; }
+
+private:
+    void serve();
+
+    std::string m_path;
+    JobStore m_store;
+    int m_listenFd = -1;
+    bool m_ok = true;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+}  // namespace zeltrak::sim

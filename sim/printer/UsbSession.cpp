@@ -1,0 +1,90 @@
+// Answering the emulation's control and bulk requests.
+#include "UsbSession.h"
+
+#include "Output.h"
+#include "UsbWire.h"
+
+#include <string>
+
+namespace zeltrak::sim {
+
+namespace {
+
+// libusb's codes, which the emulation passes on to its caller.
+constexpr int kErrorIo = -1;
+constexpr int kErrorInvalid = -2;
+
+}  // namespace
+
+UsbSession::~UsbSession()
+{
+    finish();
+}
+
+int UsbSession::store_print_data(const std::string& data)
+{
+    std::string error;
+    if (!m_hasJob) {
+        if (m_store.open_next(m_job, error) != 0) {
+            complain("usb: " + error);
+            return -1;
+        }
+        m_hasJob = true;
+    }
+    if (m_job.write(data.data(), data.size(), error) != 0) {
+        complain("usb: " + error);
+        return -1;
+    }
+    return 0;
+}
+
+bool UsbSession::serve(int fd)
+{
+    char op = 0;
+    std::string payload;
+    if (!usbwire::receive_request(fd, op, payload))
+        return false;
+    const bool in = op == usbwire::kControlIn || op == usbwire::kBulkIn;
+    if (in && payload.size() != 4)
+        return usbwire::send_answer(fd, kErrorInvalid, "");
+    const size_t wanted = in ? usbwire::get_u32(reinterpret_cast<const unsigned char*>(payload.data())) : 0;
+
+    switch (op) {
+    case usbwire::kControlOut:
+        // A packet without the magic is not understood and dropped, as the
+        // firmware does; the transfer itself succeeds.
+        m_control.take(payload);
+        return usbwire::send_answer(fd, static_cast<int32_t>(payload.size()), "");
+    case usbwire::kControlIn: {
+        std::string reply = m_control.reply(wanted);
+        return usbwire::send_answer(fd, static_cast<int32_t>(reply.size()), reply);
+    }
+    case usbwire::kBulkOut:
+        if (!m_bulk.take(payload) && store_print_data(payload) != 0)
+            return usbwire::send_answer(fd, kErrorIo, "");
+        return usbwire::send_answer(fd, static_cast<int32_t>(payload.size()), "");
+    case usbwire::kBulkIn: {
+        std::string reply = m_bulk.reply(wanted);
+        return usbwire::send_answer(fd, static_cast<int32_t>(reply.size()), reply);
+    }
+    default:
+        return usbwire::send_answer(fd, kErrorInvalid, "");
+    }
+}
+
+int UsbSession::finish()
+{
+    if (!m_hasJob)
+        return 0;
+    m_hasJob = false;
+    std::string error;
+    const long long bytes = m_job.bytes();
+    if (m_job.commit(error) != 0) {
+        complain("usb: " + error);
+        return -1;
+    }
+    report("received usb/" + m_job.name() + " " + std::to_string(bytes));
+    return 0;
+}
+
+}  // namespace zeltrak::sim

@@ -1,0 +1,161 @@
+// The filter hook: filterlib in this process, and the real filter loading the real library.
+#include "HookedFilter.h"
+#include "JobServiceProcess.h"
+#include "PrivateCupsd.h"
+#include "TestSupport.h"
+
+#include "../filter/FilterHarness.h"
+#include "ipc/FilterHook.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using ipctest::HookedFilter;
+using ipctest::JobServiceProcess;
+
+constexpr const char* kUsbQueue = "ZelUsb";
+constexpr const char* kNetQueue = "ZelNet";
+constexpr const char* kUsbUri = "usb://Tessaly/Vireo%20PA1100N?serial=ZT0001";
+constexpr const char* kNetUri = "socket://127.0.0.1:9100";
+constexpr const char* kDeviceId =
+    "MFG:Tessaly;CMD:PJL,PCL;MDL:Vireo PA1100N;CLS:PRINTER;STS:ZIAyf4UD/gkCyGFsaWNlAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
+    "AcmVwb3J0LnBkZgAAAAAAAAAAAAAAAAAAAAAAAAAAAAAK8QIBAwANDAsKWlpaWlpaWlpaWlpaWlpaWgQBBgcIpaWl;";
+
+// One scheduler for the suite, with a USB and a network queue.
+class FilterHook : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_cupsd = new testsupport::PrivateCupsd;
+        if (s_cupsd->ok()) {
+            s_queuesOk = s_cupsd->addQueue(kUsbQueue, kUsbUri) && s_cupsd->addQueue(kNetQueue, kNetUri);
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_cupsd;
+        s_cupsd = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!s_cupsd->ok())
+            GTEST_SKIP() << s_cupsd->error();
+        ASSERT_TRUE(s_queuesOk);
+        testsupport::make_dirs(m_root.file("tmp"));
+        m_root.install(ZELTRAK_LIBRARY, "libzeltrak.so");
+    }
+
+    std::string hookLog() const { return testsupport::read_file(m_root.file("tmp/zeltrakfilterlib.log")); }
+
+    std::map<std::string, std::string> filterEnv(const std::string& queue, const std::string& uri) const
+    {
+        return {{"ZELTRAK_ROOT", m_root.path()},
+                {"TMPDIR", m_root.file("tmp")},
+                {"PATH", "/usr/bin:/bin"},
+                {"PPD", zeltrak::test::ppdPath("tessaly-vireo-pa1100n")},
+                {"PRINTER", queue},
+                {"DEVICE_URI", uri},
+                {"CUPS_SERVER", s_cupsd->socket()},
+                {"CUPS_SERVERROOT", std::getenv("CUPS_SERVERROOT")},
+                {"HOME", std::getenv("HOME")},
+                // Reports every 6 s are the real pace; the test needs not wait it.
+                {"ZELTRAK_DVID_PERIOD_MS", "50"}};
+    }
+
+    static testsupport::PrivateCupsd* s_cupsd;
+    static bool s_queuesOk;
+    zeltrak::test::TestRoot m_root;
+};
+
+testsupport::PrivateCupsd* FilterHook::s_cupsd = nullptr;
+bool FilterHook::s_queuesOk = false;
+
+std::string raster_of(const std::vector<zeltrak::test::RasterPage>& pages)
+{
+    const std::string path = zeltrak::test::tempPath("hook-job.ras");
+    zeltrak::test::writeRaster(path, pages);
+    return testsupport::read_file(path);
+}
+
+TEST_F(FilterHook, UsbJobReportsTheDeviceIdUntilItEnds)
+{
+    JobServiceProcess service(m_root.path(), {});
+    ASSERT_TRUE(service.ready());
+    const std::string raster = raster_of({zeltrak::test::markedPage(5), zeltrak::test::markedPage(9)});
+    HookedFilter filter(filterEnv(kUsbQueue, kUsbUri), kDeviceId);
+    // Half the job, then let it wait for the rest while the reports come.
+    ASSERT_TRUE(filter.feed(raster.substr(0, raster.size() / 2)));
+    ASSERT_TRUE(testsupport::wait_until([&] { return service.count("dvid://") >= 3; })) << filter.err();
+    ASSERT_TRUE(filter.feed(raster.substr(raster.size() / 2)));
+    EXPECT_EQ(filter.finish(), 0) << filter.err();
+
+    EXPECT_NE(filter.err().find("callstatus the status is 0"), std::string::npos) << filter.err();
+    EXPECT_FALSE(filter.out().empty());
+    const std::string report = std::string("dvid://") + kUsbQueue + "?deviceid=" + kDeviceId;
+    const int reports = service.count("dvid://");
+    EXPECT_EQ(service.count(report), reports);
+    EXPECT_EQ(service.count("start://") + service.count("check://") + service.count("result://"), 0);
+    // Every report asked the backend once.
+    int served = -1;
+    ASSERT_EQ(std::sscanf(filter.backendReport().c_str(), "served %d", &served), 1);
+    EXPECT_EQ(served, reports);
+
+    const std::string log = hookLog();
+    for (const char* line : {"--------zeltrakfilterlib v1.0.25-------", "filterlib: enter:deviceuri usb://Tessaly/",
+                             "filterlib: now create thread", "filterlib: create thread ok", "filterlib: thread start",
+                             "filterlib: get device id 0: MFG:Tessaly;", "filterlib: thread exit", "filterlib: exit"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    // The thread had ended before the hook returned.
+    EXPECT_LT(log.find("filterlib: thread exit"), log.find("filterlib: exit"));
+}
+
+TEST_F(FilterHook, NetworkJobStartsNoThread)
+{
+    JobServiceProcess service(m_root.path(), {});
+    ASSERT_TRUE(service.ready());
+    HookedFilter filter(filterEnv(kNetQueue, kNetUri), kDeviceId);
+    ASSERT_TRUE(filter.feed(raster_of({zeltrak::test::markedPage(5)})));
+    EXPECT_EQ(filter.finish(), 0) << filter.err();
+    EXPECT_TRUE(service.requests().empty());
+    const std::string log = hookLog();
+    EXPECT_NE(log.find(std::string("filterlib: enter:deviceuri ") + kNetUri), std::string::npos) << log;
+    EXPECT_EQ(log.find("now create thread"), std::string::npos) << log;
+    EXPECT_NE(log.find("filterlib: exit"), std::string::npos) << log;
+}
+
+// In this process: the hook's answers for a network queue and a queue CUPS
+// does not know, and abort.
+TEST_F(FilterHook, CallsInProcessReturnZeroWithoutAThreadOffUsb)
+{
+    testsupport::ScopedRoot root(m_root.path());
+    JobServiceProcess service(m_root.path(), {});
+    ASSERT_TRUE(service.ready());
+    filterlib_struct job;
+    std::memset(&job, 0, sizeof job);
+    job.jobid = 3;
+    std::strcpy(job.printername, kNetQueue);
+    EXPECT_EQ(filterlib(&job), 0);
+    EXPECT_EQ(filterlib_abort(), 0);
+    EXPECT_EQ(filterlib_exit(), 0);
+    std::string log = hookLog();
+    EXPECT_NE(log.find(std::string("filterlib: enter:deviceuri ") + kNetUri), std::string::npos) << log;
+    EXPECT_NE(log.find("filterlib: abort"), std::string::npos) << log;
+    EXPECT_EQ(log.find("now create thread"), std::string::npos) << log;
+
+    std::strcpy(job.printername, "NoSuchQueue");
+    EXPECT_EQ(filterlib(&job), 0);
+    EXPECT_EQ(filterlib_exit(), 0);
+    log = hookLog();
+    EXPECT_NE(log.find("filterlib: enter:deviceuri \n"), std::string::npos) << log;
+    EXPECT_TRUE(service.requests().empty());
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// ServerThread: serving loads from many processes, and stopping cleanly.
+#include "TransportFixture.h"
+
+#include "ChildProcess.h"
+#include "TestSupport.h"
+
+#include "ipc/ServerThread.h"
+#include "ipc/TransSocket.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <dirent.h>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using statustest::ChildProcess;
+
+int open_descriptors()
+{
+    int count = 0;
+    DIR* dir = opendir("/proc/self/fd");
+    while (dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] != '.')
+            ++count;
+    }
+    closedir(dir);
+    return count - 1;  // the directory itself
+}
+
+double process_cpu_seconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Answers every connection on the serving thread.
+void answer_directly(ServerThread& thread, ipctest::Recorder& recorder, std::atomic<int>& connections)
+{
+    QObject::connect(
+        &thread, &ServerThread::client_connect, &thread,
+        [&thread, &recorder, &connections](int fd) {
+            ++connections;
+            thread.server()->readThenWrite(fd, ipctest::Recorder::echo, &recorder);
+        },
+        Qt::DirectConnection);
+}
+
+TEST(ServerThread, EightProcessesOfAThousandRequestsAreAllAnswered)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir / "load.sock";
+    const int before = open_descriptors();
+    constexpr int kClients = 8;
+    constexpr int kRequests = 1000;
+    ipctest::Recorder recorder;
+    std::atomic<int> connections{0};
+    {
+        ServerThread thread(path.c_str());
+        answer_directly(thread, recorder, connections);
+        thread.start();
+        std::vector<std::unique_ptr<ChildProcess>> clients;
+        for (int i = 0; i < kClients; ++i)
+            clients.push_back(std::make_unique<ChildProcess>(std::vector<std::string>{
+                ZELTRAK_IPC_PEER, "client", "socket", path, std::to_string(kRequests), "c" + std::to_string(i)}));
+        for (auto& client : clients) {
+            EXPECT_EQ(client->wait(), 0) << client->output();
+            EXPECT_EQ(client->output(), "ok " + std::to_string(kRequests) + "\n");
+        }
+    }
+    EXPECT_EQ(recorder.calls.load(), kClients * kRequests);
+    // Every request once; the stop's own connection carries none.
+    std::sort(recorder.requests.begin(), recorder.requests.end());
+    EXPECT_EQ(std::unique(recorder.requests.begin(), recorder.requests.end()), recorder.requests.end());
+    EXPECT_GE(connections.load(), kClients * kRequests + 1);
+    EXPECT_FALSE(testsupport::exists(path));
+    EXPECT_EQ(open_descriptors(), before);
+}
+
+TEST(ServerThread, StopsWhileBlockedInAccept)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir / "idle.sock";
+    ipctest::Recorder recorder;
+    std::atomic<int> connections{0};
+    auto thread = std::make_unique<ServerThread>(path.c_str());
+    EXPECT_TRUE(testsupport::exists(path));
+    answer_directly(*thread, recorder, connections);
+    thread->start();
+    // One request, so the loop is serving and goes back to wait in accept.
+    Trans_Socket_Client client(path.c_str());
+    char buffer[1025] = "one";
+    ASSERT_EQ(client.writeThenRead(buffer, 1024), 0);
+    EXPECT_STREQ(buffer, "echo:one");
+    thread.reset();
+    EXPECT_FALSE(testsupport::exists(path));
+    // The connection that woke the loop carried no request.
+    EXPECT_EQ(recorder.calls.load(), 1);
+    EXPECT_EQ(client.tryConnectToServer(), -2);
+
+    // Never started: nothing to wake.
+    ServerThread unstarted((dir / "unstarted.sock").c_str());
+}
+
+TEST(ServerThread, FailedSocketDoesNotSpin)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir / "missing-dir/server.sock";
+    auto thread = std::make_unique<ServerThread>(path.c_str());
+    EXPECT_LT(thread->server()->socketFd(), 0);
+    thread->start();
+    const double cpuBefore = process_cpu_seconds();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const double used = process_cpu_seconds() - cpuBefore;
+    thread.reset();
+    // A spinning loop would burn the whole half second.
+    EXPECT_LT(used, 0.1);
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+// The backend's end of the CUPS side channel for the filter tests: answers device-ID requests on fd 4.
+//
+//   side_channel_backend DEVICE_ID
+// Answers every CUPS_SC_CMD_GET_DEVICE_ID with DEVICE_ID (other commands:
+// not implemented) until the filter's end closes, then prints "served N".
+#include <cups/sidechannel.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <poll.h>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: side_channel_backend DEVICE_ID\n");
+        return 2;
+    }
+    const char* id = argv[1];
+    int served = 0;
+    for (;;) {
+        pollfd p{CUPS_SC_FD, POLLIN, 0};
+        int r = poll(&p, 1, -1);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0 || !(p.revents & POLLIN))
+            break;
+        cups_sc_command_t command;
+        cups_sc_status_t status;
+        char data[2048];
+        int length = sizeof data;
+        if (cupsSideChannelRead(&command, &status, data, &length, 1.0) != 0)
+            break;  // the filter's end is closed
+        if (command == CUPS_SC_CMD_GET_DEVICE_ID) {
+            cupsSideChannelWrite(command, CUPS_SC_STATUS_OK, id, static_cast<int>(std::strlen(id)), 1.0);
+            ++served;
+        } else {
+            cupsSideChannelWrite(command, CUPS_SC_STATUS_NOT_IMPLEMENTED, nullptr, 0, 1.0);
+        }
+    }
+    std::printf("served %d\n", served);
+    return 0;
+}

@@ -1,0 +1,276 @@
+// The simulated printer process over its raw port and over the USB emulation: the tool's exchanges end to end.
+#include "PrinterProcess.h"
+#include "SecurityClient.h"
+
+#include "../jobstream/JobBytes.h"
+#include "UsbBench.h"
+
+#include "common/Variant.h"
+#include "device/DeviceManager.h"
+#include "device/UsbIO.h"
+#include "protocol/LShell.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace protocoltest;
+using namespace zeltrak::protocol;
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+constexpr const char* kFactory = "72950318640257k!";
+constexpr uint8_t kSec = 1;
+constexpr uint8_t kAud = 2;
+
+class OverTransport : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        zeltrak::set_variant(zeltrak::Variant::Library);
+        usb = std::string(GetParam()) == "usb";
+        process = std::make_unique<PrinterProcess>(ZELTRAK_PRINTERSIM, bench.jobDir(),
+                                                   usb ? bench.printerSocket() : "");
+        testsupport::make_dirs(bench.jobDir());
+        ASSERT_TRUE(process->start());
+        if (usb) {
+            usbtest::Device device;
+            device.printer = bench.printerSocket();
+            bench.describe({device});
+        }
+        bindPrinter();
+    }
+
+    void bindPrinter()
+    {
+        printer = Printer_struct {};
+        std::strcpy(printer.name, "sim");
+        std::snprintf(printer.deviceUri, sizeof printer.deviceUri, "%s",
+                      usb ? usbtest::kUri : process->uri().c_str());
+        manager = std::make_unique<DeviceManager>(zeltrak::Variant::Library);
+        tool = std::make_unique<LShell>(manager.get(), zeltrak::Variant::Tool);
+        client = std::make_unique<SecurityClient>(*tool, printer);
+    }
+
+    void restart()
+    {
+        client.reset();
+        tool.reset();
+        manager.reset();
+        ASSERT_TRUE(process->restart());
+        bindPrinter();
+    }
+
+    Login login(const std::string& user, const std::string& password)
+    {
+        Login l;
+        EXPECT_EQ(client->login(user, password, &l), 0) << user;
+        return l;
+    }
+
+    Login securityAdmin()
+    {
+        const Login super = login("Admin", kFactory);
+        EXPECT_EQ(client->addAccount(super, "sec1", "secret1", kSec), 0);
+        return login("sec1", "secret1");
+    }
+
+    // A job through the transport's print path: the raw port, or bulk out.
+    void print(const jobtest::Bytes& job)
+    {
+        if (usb) {
+            UsbIO io(zeltrak::Variant::Library);
+            ASSERT_EQ(io.resolveUrl(usbtest::kUri), 0);
+            ASSERT_EQ(io.open(1), 0);
+            EXPECT_EQ(io.write_bulk(reinterpret_cast<char*>(const_cast<uint8_t*>(job.data())),
+                                    static_cast<int>(job.size())),
+                      static_cast<int>(job.size()));
+            EXPECT_EQ(io.close(), 0);
+            return;
+        }
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_in addr {};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(process->port()));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        ASSERT_EQ(::write(fd, job.data(), job.size()), static_cast<ssize_t>(job.size()));
+        ::close(fd);
+    }
+
+    usbtest::UsbBench bench;
+    bool usb = false;
+    std::unique_ptr<PrinterProcess> process;
+    Printer_struct printer {};
+    std::unique_ptr<DeviceManager> manager;
+    std::unique_ptr<LShell> tool;
+    std::unique_ptr<SecurityClient> client;
+};
+
+TEST_P(OverTransport, LoginHandshake)
+{
+    Login super;
+    ASSERT_EQ(client->login("Admin", kFactory, &super), 0);
+    EXPECT_EQ(super.role, 0);
+    EXPECT_EQ(super.operatorId.size(), 32u);
+    const Login again = login("Admin", kFactory);
+    EXPECT_NE(again.checkCode, super.checkCode);
+    EXPECT_EQ(client->login("Admin", "not-the-password"), -1);
+    EXPECT_EQ(client->login("nobody", "secret1"), -1);
+}
+
+// Every rule of the security model, each refusal as the tool sees it (-1).
+TEST_P(OverTransport, EveryRefusalRule)
+{
+    const Login super = login("Admin", kFactory);
+    EXPECT_EQ(client->addAccount(super, "aud0", "auditor0", kAud), -1);  // the super administrator adds no auditor
+    ASSERT_EQ(client->addAccount(super, "sec1", "secret1", kSec), 0);
+    EXPECT_EQ(client->addAccount(super, "sec9", "secret9", kSec), -1);   // ... and one security administrator
+    EXPECT_EQ(client->changePassword(super, "aud1", "whatever1", nullptr, kAud), -1);
+
+    const Login sec = login("sec1", "secret1");
+    EXPECT_EQ(client->addAccount(sec, "sec2", "secret2", kSec), 0);
+    EXPECT_EQ(client->addAccount(sec, "sec3", "secret3", kSec), 0);
+    EXPECT_EQ(client->addAccount(sec, "sec4", "secret4", kSec), -1);     // three security administrators
+    for (int i = 1; i <= 10; ++i)
+        ASSERT_EQ(client->addAccount(sec, "aud" + std::to_string(i), "auditor" + std::to_string(i), kAud), 0);
+    EXPECT_EQ(client->addAccount(sec, "aud11", "auditor11", kAud), -1);  // ten auditors
+    EXPECT_EQ(client->deleteAccount(sec, "aud10", kAud), 0);
+    EXPECT_EQ(client->addAccount(sec, "sec2", "secret2", kAud), -1);     // names unique across kinds
+    EXPECT_EQ(client->addAccount(sec, "Admin", "secret2", kAud), -1);
+    EXPECT_EQ(client->addAccount(sec, "aud10", "12345", kAud), -1);      // passwords of 6 to 16
+    EXPECT_EQ(client->addAccount(sec, "aud10", "123456", kAud, "123457"), -1);
+    EXPECT_EQ(client->deleteAccount(sec, "sec1", kSec), -1);             // not itself
+    EXPECT_EQ(client->deleteAccount(sec, "nobody", kAud), -1);
+    EXPECT_EQ(client->changePassword(sec, "aud1", "changed1", nullptr, kAud), 0);
+    Login wrong = sec;
+    wrong.checkCode ^= 0x10;
+    EXPECT_EQ(client->machine(wrong, kAddEntry, "pc1"), -1);             // check code of the login
+
+    const Login aud = login("aud1", "changed1");
+    EXPECT_EQ(client->addAccount(aud, "aud10", "auditor10", kAud), -1);  // an auditor changes nothing
+    EXPECT_EQ(client->machine(aud, kAddEntry, "pc1"), -1);
+    EXPECT_EQ(client->user(aud, kAddEntry, "alice"), -1);
+    EXPECT_EQ(client->setSwitch(aud, kCopyFunction, 1), -1);
+    EXPECT_EQ(client->changePassword(aud, "aud2", "hijack12", nullptr, kAud), -1);
+    EXPECT_EQ(client->changePassword(aud, aud.operatorId, "changed2", nullptr, kAud), 0);
+
+    EXPECT_EQ(client->machine(sec, kAddEntry, "pc1"), 0);
+    EXPECT_EQ(client->machine(sec, kAddEntry, "pc1"), -1);               // unique PC IDs
+    EXPECT_EQ(client->machine(sec, kModifyEntry, "pc1", "pc2"), 0);
+    EXPECT_EQ(client->machine(sec, kDeleteEntry, "pc1"), -1);
+    EXPECT_EQ(client->user(sec, kAddEntry, "alice"), 0);
+    EXPECT_EQ(client->user(sec, kAddEntry, "alice"), -1);                // unique names
+    EXPECT_EQ(client->setSwitch(sec, 4, 1), -1);
+    EXPECT_EQ(client->setSwitch(super, kCopyFunction, 1), -1);
+
+    // The last security administrator stays.
+    EXPECT_EQ(client->deleteAccount(sec, "sec2", kSec), 0);
+    EXPECT_EQ(client->deleteAccount(sec, "sec3", kSec), 0);
+    EXPECT_EQ(client->deleteAccount(sec, "sec1", kSec), -1);
+    EXPECT_EQ(client->logout(sec), 0);
+    EXPECT_EQ(client->user(sec, kAddEntry, "bob"), -1);
+}
+
+TEST_P(OverTransport, EachPagedListQueryRunsToItsEndMark)
+{
+    const Login sec = securityAdmin();
+    ASSERT_EQ(client->addAccount(sec, "sec2", "secret2", kSec), 0);
+    ASSERT_EQ(client->addAccount(sec, "aud1", "auditor1", kAud), 0);
+    ASSERT_EQ(client->addAccount(sec, "aud2", "auditor2", kAud), 0);
+    ASSERT_EQ(client->machine(sec, kAddEntry, "pc1"), 0);
+    ASSERT_EQ(client->machine(sec, kAddEntry, "pc2"), 0);
+    ASSERT_EQ(client->user(sec, kAddEntry, "alice"), 0);
+    ASSERT_EQ(client->setSwitch(sec, kCopyFunction, 1), 0);
+    print(jobtest::job(usb, false, jobtest::gray_page(jobtest::pattern(64, 8, 3, 60))));
+
+    EXPECT_EQ(client->names(sec, AuthorizeList::Accounts), Names({"sec1", "sec2"}));
+    EXPECT_EQ(client->names(sec, AuthorizeList::Accounts, kAud), Names({"aud1", "aud2"}));
+    EXPECT_EQ(client->names(sec, AuthorizeList::Machines), Names({"pc1", "pc2"}));
+    EXPECT_EQ(client->names(sec, AuthorizeList::Users), Names({"alice"}));
+    uint8_t state = 0;
+    EXPECT_EQ(client->switchState(sec, kCopyFunction, &state), 0);
+    EXPECT_EQ(state, 1);
+
+    const Login aud = login("aud1", "auditor1");
+    EXPECT_EQ(client->names(aud, AuthorizeList::LoginLog), Names({"Admin", "sec1", "aud1"}));
+    EXPECT_EQ(client->names(aud, AuthorizeList::FunctionLog), Names({"sec1"}));
+    // The job is logged once the printer has taken all of it.
+    std::vector<std::vector<uint8_t>> entries;
+    for (int i = 0; i < 100 && client->list(aud, AuthorizeList::PrintLog, entries) == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(entries[0].data() + 15), "alice");
+    EXPECT_EQ(entries[0][244], usb ? 1 : 4);
+    EXPECT_EQ(entries[0][245], 1);
+    EXPECT_EQ(entries[0][246], 1);
+}
+
+TEST_P(OverTransport, TheStateIsKeptAcrossARestart)
+{
+    const Login sec = securityAdmin();
+    ASSERT_EQ(client->addAccount(sec, "aud1", "auditor1", kAud), 0);
+    ASSERT_EQ(client->machine(sec, kAddEntry, "pc1"), 0);
+    ASSERT_EQ(client->user(sec, kAddEntry, "alice"), 0);
+    ASSERT_EQ(client->setSwitch(sec, kMachineWhitelist, 1), 0);
+
+    restart();
+
+    EXPECT_EQ(client->user(sec, kAddEntry, "bob"), -1);  // the login is gone
+    const Login again = login("sec1", "secret1");
+    EXPECT_EQ(client->names(again, AuthorizeList::Accounts, kAud), Names({"aud1"}));
+    EXPECT_EQ(client->names(again, AuthorizeList::Machines), Names({"pc1"}));
+    EXPECT_EQ(client->names(again, AuthorizeList::Users), Names({"alice"}));
+    uint8_t state = 0;
+    EXPECT_EQ(client->switchState(again, kMachineWhitelist, &state), 0);
+    EXPECT_EQ(state, 1);
+    const Login aud = login("aud1", "auditor1");
+    EXPECT_EQ(client->names(aud, AuthorizeList::LoginLog).size(), 4u);
+}
+
+// ---- zeltrak-probe get and set ----
+
+TEST_P(OverTransport, ProbeGetAndSetRunOperationsByName)
+{
+    const std::string uri = printer.deviceUri;
+    const std::string probe = ZELTRAK_PROBE;
+    const std::string record = "01c0a8010a" "ffffff00" "c0a80101" "08080808" "0000";
+    usbtest::ProgramRun set = usbtest::run({probe, "set", "--uri", uri, "ipv4_set", record});
+    EXPECT_EQ(set.status, 0) << set.err;
+    usbtest::ProgramRun get = usbtest::run({probe, "get", "--uri", uri, "ipv4_get"});
+    EXPECT_EQ(get.status, 0) << get.err;
+    EXPECT_EQ(get.out, record + "\n");
+
+    // A set the printer refuses: its status on standard error, a failing exit.
+    usbtest::ProgramRun refused = usbtest::run({probe, "set", "--uri", uri, "password_confirm", "3132"});
+    EXPECT_NE(refused.status, 0);
+    EXPECT_NE(refused.err.find("password_confirm gave 11"), std::string::npos) << refused.err;
+
+    // A tool-only operation goes out as the tool sends it.
+    const std::string admin = "41646d696e" + std::string(56, '0') + "3732393530333138363430323537" "6b21" "00";
+    usbtest::ProgramRun login = usbtest::run({probe, "set", "--uri", uri, "setLogin", admin});
+    EXPECT_EQ(login.status, 0) << login.err;
+    usbtest::ProgramRun wrong = usbtest::run({probe, "set", "--uri", uri, "setLogin", "41646d696e"});
+    EXPECT_NE(wrong.status, 0);
+    EXPECT_NE(wrong.err.find("setLogin gave -1"), std::string::npos) << wrong.err;
+
+    usbtest::ProgramRun unknown = usbtest::run({probe, "get", "--uri", uri, "ipv4_set"});
+    EXPECT_EQ(unknown.status, 2);
+    usbtest::ProgramRun tooLong = usbtest::run({probe, "set", "--uri", uri, "savetime_set", "0102"});
+    EXPECT_EQ(tooLong.status, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, OverTransport, ::testing::Values("tcp", "usb"),
+                         [](const auto& info) { return std::string(info.param); });
+
+}  // namespace

@@ -1,0 +1,41 @@
+// Meanings of the result codes zeltrak-probe may print; subcommands add theirs.
+#include "ProbeResult.h"
+
+#include "device/UIConfig.h"
+#include "device/UsbErrors.h"
+
+namespace probe {
+
+namespace {
+
+struct Meaning {
+    int code;
+    const char* text;
+};
+
+const Meaning kMeanings[] = {
+    {-1, "operation failed"},
+    {-2, "no callback given"},
+    {kUsageError, "bad arguments or unknown subcommand"},
+    {kCupsUnavailable, "the CUPS server could not be asked"},
+    {kUnknownQueue, "no such CUPS queue, or it has no device URI"},
+    {UIConfig::usb_error_printing, "a queue of the USB device is printing, or CUPS cannot be asked"},
+    {UIConfig::usb_error_scanning, "the USB device is being scanned"},
+    {UIConfig::usb_error_usb_locked, "the USB access lock cannot be taken"},
+};
+
+}  // namespace
+
+const char* result_meaning(int code)
+{
+    for (const Meaning& m : kMeanings) {
+        if (m.code == code)
+            return m.text;
+    }
+    // The USB transport passes libusb's own negative codes on.
+    if ((code <= -3 && code >= -12) || code == -99)
+        return zeltrak::usb_error_text(code);
+    return "unknown result code";
+}
+
+}  // namespace probe

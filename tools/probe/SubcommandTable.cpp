@@ -1,0 +1,34 @@
+// The subcommands of zeltrak-probe; a new one adds its entry here.
+#include "Subcommand.h"
+
+namespace probe {
+
+int printers_main(int argc, char** argv);
+int device_id_main(int argc, char** argv);
+int usb_main(int argc, char** argv);
+int get_main(int argc, char** argv);
+int set_main(int argc, char** argv);
+
+namespace {
+
+const Subcommand kTable[] = {
+    {"printers", "", "list the CUPS queues: URI, make and model, supported or not, series", printers_main},
+    {"device-id", "--uri URI | QUEUE",
+     "the IEEE 1284 device ID through the printer's transport (USB, or SNMP for any other URI)", device_id_main},
+    {"usb", "[-v]", "list the USB devices; -v adds serial numbers and descriptors", usb_main},
+    {"get", "--uri URI | QUEUE  OPERATION [HEX]",
+     "run a get operation of the command protocol by name (ipv4_get, getPermissionData, ...); the record in hex",
+     get_main},
+    {"set", "--uri URI | QUEUE  OPERATION HEX", "send a set operation of the command protocol with the record in hex",
+     set_main},
+};
+
+}  // namespace
+
+const Subcommand* subcommands(size_t* count)
+{
+    *count = sizeof kTable / sizeof kTable[0];
+    return kTable;
+}
+
+}  // namespace probe
