@@ -62,8 +62,11 @@ ppd=$(grep -m1 "/$model.ppd\$" "$build/install_manifest.txt" || true)
 [ -n "$filter" ] && [ -x "$filter" ] || die "the install put no zeltrakfilter in place"
 [ -n "$ppd" ] && [ -f "$ppd" ] || die "the install put no $model.ppd in place"
 echo "installed $filter, $ppd and the rest (list: $build/install_manifest.txt)"
-jobdump=$(command -v zeltrak-jobdump) || die "zeltrak-jobdump is not on PATH after the install"
-printersim=$(command -v zeltrak-printersim) || die "zeltrak-printersim is not on PATH after the install"
+# The programs just installed, not others of the same name earlier on PATH.
+jobdump=$(grep -m1 '/zeltrak-jobdump$' "$build/install_manifest.txt" || true)
+printersim=$(grep -m1 '/zeltrak-printersim$' "$build/install_manifest.txt" || true)
+[ -n "$jobdump" ] && [ -x "$jobdump" ] || die "the install put no zeltrak-jobdump in place"
+[ -n "$printersim" ] && [ -x "$printersim" ] || die "the install put no zeltrak-printersim in place"
 
 step "3. Private CUPS scheduler in $work/cupsd"
 CUPSD_LOGLEVEL=info bash "$scripts/cupsd-private.sh" start "$work/cupsd"
@@ -75,7 +78,13 @@ if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
 fi
 # The port file appears once the printer accepts connections (a test
 # connection would be stored as a job of its own).
-"$printersim" --port "$port" --dir "$work/received" --port-file "$work/logs/printer.port" \
+# It answers SNMP on the real port too, as a printer does: the socket backend
+# asks it for the device ID (and its status) on the filter's behalf.
+snmp_args=()
+if ! ss -Hlun 'sport = :161' 2>/dev/null | grep -q .; then
+    snmp_args=(--snmp-port 161)
+fi
+"$printersim" --port "$port" --dir "$work/received" --port-file "$work/logs/printer.port" "${snmp_args[@]}" \
     >"$work/logs/printer.out" 2>"$work/logs/printer.err" &
 printersim_pid=$!
 for _ in $(seq 1 50); do
