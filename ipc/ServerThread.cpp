@@ -41,6 +41,10 @@ ServerThread::~ServerThread()
             usleep(kWakeStepUs);
     }
     wait();
+    // The loop's last act is clearing the flag; reading it here orders
+    // everything the loop did before the server is deleted, in a way thread
+    // checkers can see through QThread's own waiting.
+    m_exit.load();
     zeltrak::log_line("ServerThread exit");
     if (!name.isEmpty() && access(name.constData(), F_OK) == 0)
         unlink(name.constData());

@@ -87,7 +87,9 @@ std::vector<uint8_t> make_reply(const Request& request, uint8_t status, std::spa
     reply[kMarkerOffset] = kMarker;
     reply[kVersionOffset] = kVersion;
     reply[kStatusOffset] = status;
-    std::memcpy(reply.data() + kHeaderSize, data.data(), std::min(data.size(), dataSize));
+    const size_t copied = std::min(data.size(), dataSize);
+    if (copied > 0)
+        std::memcpy(reply.data() + kHeaderSize, data.data(), copied);
     return reply;
 }
 

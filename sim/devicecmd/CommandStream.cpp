@@ -21,6 +21,8 @@ std::vector<uint8_t> CommandStream::feed(std::span<const uint8_t> bytes)
             m_buffer.clear();
             break;
         }
+        if (m_observer)
+            m_observer({m_buffer.data(), size}, reply);
         answers.insert(answers.end(), reply.begin(), reply.end());
         m_buffer.erase(m_buffer.begin(), m_buffer.begin() + static_cast<long>(size));
     }

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -16,7 +17,13 @@ class PrinterCommands;
 // complete.
 class CommandStream {
 public:
-    explicit CommandStream(PrinterCommands& printer) : m_printer(printer) {}
+    // Told of every request answered, with its answer (for the printer's report).
+    using Observer = std::function<void(std::span<const uint8_t> request, std::span<const uint8_t> answer)>;
+
+    explicit CommandStream(PrinterCommands& printer, Observer observer = {})
+        : m_printer(printer), m_observer(std::move(observer))
+    {
+    }
 
     // The answers, in order, of every request the bytes complete.
     std::vector<uint8_t> feed(std::span<const uint8_t> bytes);
@@ -36,6 +43,7 @@ public:
 
 private:
     PrinterCommands& m_printer;
+    Observer m_observer;
     std::vector<uint8_t> m_buffer;
     bool m_broken = false;
 };

@@ -1,31 +1,68 @@
-// Reading and reporting one command packet.
+// Answering the command packets of one raw-port connection.
 #include "CommandConnection.h"
 
 #include "Output.h"
 #include "StopSignal.h"
 
+#include "CommandStream.h"
+#include "PrinterCommands.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
-#include <vector>
 
 namespace zeltrak::sim {
 
 namespace {
 
-constexpr size_t kHeaderSize = 8;    // magic, command, length
 constexpr int kPollMs = 200;
-constexpr int kQuietLimitMs = 5000;  // a client that stops mid-packet is given up
+// A host that opened the protocol and then says nothing is given up, so
+// that the jobs behind it on the port are taken in.
+constexpr int kQuietLimitMs = 30000;
 
-// Reads until want bytes are in packet, the client closes, goes quiet, or a
-// stop is requested.
-void read_up_to(int fd, std::vector<uint8_t>& packet, size_t want)
+bool send_all(int fd, const std::vector<uint8_t>& bytes)
 {
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        sent += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string describe(std::span<const uint8_t> request, std::span<const uint8_t> answer)
+{
+    const unsigned command = request[4] | (request[5] << 8);
+    const unsigned status = answer.size() > 10 ? answer[10] : 0;
+    char line[128];
+    if (command > 1)
+        std::snprintf(line, sizeof line, "command 0x%04x sub-code %u: %zu bytes, status %u", command,
+                      static_cast<unsigned>(request[10]), request.size(), status);
+    else
+        std::snprintf(line, sizeof line, "command 0x%04x: %zu bytes, status %u", command, request.size(), status);
+    return line;
+}
+
+}  // namespace
+
+void serve_command_connection(int fd, const uint8_t (&head)[kStreamHeadSize], const std::string& prefix,
+                              devicecmd::PrinterCommands& printer)
+{
+    devicecmd::CommandStream stream(printer, [&](std::span<const uint8_t> request, std::span<const uint8_t> answer) {
+        report(prefix + describe(request, answer));
+    });
+    if (!send_all(fd, stream.feed(head)))
+        return;
     int quietMs = 0;
-    while (packet.size() < want && !stop_requested() && quietMs < kQuietLimitMs) {
+    while (!stop_requested() && !stream.broken() && quietMs < kQuietLimitMs) {
         pollfd pfd {fd, POLLIN, 0};
-        int ready = ::poll(&pfd, 1, kPollMs);
+        const int ready = ::poll(&pfd, 1, kPollMs);
         if (ready == 0) {
             quietMs += kPollMs;
             continue;
@@ -33,43 +70,19 @@ void read_up_to(int fd, std::vector<uint8_t>& packet, size_t want)
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready < 0)
-            return;
+            break;
         uint8_t buffer[4096];
-        size_t room = want - packet.size() < sizeof buffer ? want - packet.size() : sizeof buffer;
-        ssize_t n = ::read(fd, buffer, room);
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return;
-        packet.insert(packet.end(), buffer, buffer + n);
+            break;
         quietMs = 0;
+        if (!send_all(fd, stream.feed({buffer, static_cast<size_t>(n)})))
+            return;
     }
-}
-
-}  // namespace
-
-void serve_command_connection(int fd, const uint8_t (&head)[kStreamHeadSize], const std::string& prefix)
-{
-    std::vector<uint8_t> packet(head, head + kStreamHeadSize);
-    read_up_to(fd, packet, kHeaderSize);
-    if (packet.size() < kHeaderSize) {
-        report(prefix + "command packet cut short after " + std::to_string(packet.size()) + " bytes");
-        return;
-    }
-    const unsigned command = packet[4] | (packet[5] << 8);
-    const size_t length = packet[6] | (packet[7] << 8);
-    read_up_to(fd, packet, kHeaderSize + length);
-    if (packet.size() < kHeaderSize + length) {
-        report(prefix + "command packet cut short after " + std::to_string(packet.size()) + " bytes");
-        return;
-    }
-    char line[128];
-    if (command > 1 && length >= 3)
-        std::snprintf(line, sizeof line, "command 0x%04x sub-code %u: %zu bytes, not answered", command,
-                      static_cast<unsigned>(packet[10]), packet.size());
-    else
-        std::snprintf(line, sizeof line, "command 0x%04x: %zu bytes, not answered", command, packet.size());
-    report(prefix + line);
+    if (stream.pending() > 0)
+        report(prefix + "command packet cut short after " + std::to_string(stream.pending()) + " bytes");
 }
 
 }  // namespace zeltrak::sim

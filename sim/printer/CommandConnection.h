@@ -8,12 +8,17 @@
 
 namespace zeltrak::sim {
 
-// Reads the packet (its 8-byte header: magic, command, length; then length
-// bytes) after the head already read, and reports
-// "command 0xCCCC sub-code S: N bytes, not answered" (no sub-code for
-// commands 0 and 1) or "command packet cut short after N bytes". The packet
-// is not answered yet: the connection is closed by the caller, so a client
-// waiting for an answer sees its read fail at once.
-void serve_command_connection(int fd, const uint8_t (&head)[kStreamHeadSize], const std::string& prefix);
+namespace devicecmd {
+class PrinterCommands;
+}
+
+// Answers the command packets of the connection, the first of which begins
+// with the head already read, one after another until the client closes
+// (a host keeps the connection for a few commands). Reports each as
+// "command 0xCCCC sub-code S: N bytes, status T" (no sub-code for commands 0
+// and 1), and a packet the client left unfinished as "command packet cut
+// short after N bytes".
+void serve_command_connection(int fd, const uint8_t (&head)[kStreamHeadSize], const std::string& prefix,
+                              devicecmd::PrinterCommands& printer);
 
 }  // namespace zeltrak::sim

@@ -2,29 +2,37 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zeltrak::sim {
 
-// The printer accepts every command: the reply repeats the request's header
-// (magic, command, and for commands above 1 marker, version and sub-code)
-// with status 0 in the sub-code byte, followed by a zero data area up to the
-// length the host reads. One reply is pending at a time; a new command
-// replaces it, and reading it consumes it.
+namespace devicecmd {
+class PrinterCommands;
+}
+
+// The printer's command side answers the packet; the answer waits until the
+// host reads it, cut or zero-filled to the length the host reads. One answer
+// is pending at a time; a new command replaces it, and reading it consumes
+// it.
 class CommandResponder {
 public:
+    explicit CommandResponder(devicecmd::PrinterCommands& commands) : m_commands(commands) {}
+
     // Takes bytes the host sent. True when they were a command packet (they
-    // begin with the magic 4D 3C 2B 1A) and a reply is now pending.
+    // begin with the magic 4D 3C 2B 1A) and an answer is now pending.
     bool take(const std::string& bytes);
 
-    // The pending reply for a read of wanted bytes, or "" when nothing is
+    // The pending answer for a read of wanted bytes, or "" when nothing is
     // pending.
     std::string reply(size_t wanted);
 
     bool pending() const { return m_pending; }
 
 private:
-    std::string m_header;
+    devicecmd::PrinterCommands& m_commands;
+    std::vector<uint8_t> m_answer;
     bool m_pending = false;
 };
 

@@ -12,6 +12,8 @@
 #include "TcpListener.h"
 #include "UsbPort.h"
 
+#include "PrinterCommands.h"
+
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -23,7 +25,8 @@ namespace {
 
 struct Printer {
     Printer(const PrinterOptions& o, const SupportedModel& model)
-        : options(o), store(o.jobDir), source(model, o.deviceIdFile, o.statusFile)
+        : options(o), store(o.jobDir), source(model, o.deviceIdFile, o.statusFile),
+          commands(o.jobDir + "/printer-state", model.modelText)
     {
     }
 
@@ -32,6 +35,8 @@ struct Printer {
     TcpListener listener;
     SnmpAgent agent;
     DeviceIdSource source;
+    // The command side; its accounts, lists and logs live in JOBDIR/printer-state.
+    devicecmd::PrinterCommands commands;
     std::unique_ptr<UsbPort> usb;  // serving from bind_printer on
     std::string prefix;  // before each report line; empty for a lone printer
 };
@@ -53,7 +58,9 @@ int bind_printer(Printer& p, int& sharedSnmpPort, std::string& error)
         error = "cannot listen on " + error;
         return -1;
     }
-    p.usb = std::make_unique<UsbPort>(o.usbSocket, o.jobDir);
+    if (!p.commands.ok())
+        complain(p.prefix + "starting from the factory state: " + p.commands.error());
+    p.usb = std::make_unique<UsbPort>(o.usbSocket, o.jobDir, p.commands);
     if (!p.usb->ok()) {
         error = "cannot serve USB on " + o.usbSocket;
         return -1;
@@ -121,7 +128,7 @@ int PrinterServer::run()
         Printer* p = owned.get();
         threads.emplace_back([p, &fail] {
             std::string e;
-            if (serve_raw_port(p->listener, p->store, p->source, p->prefix, e) != 0)
+            if (serve_raw_port(p->listener, p->store, p->source, p->prefix, p->commands, e) != 0)
                 fail(p->prefix, e);
         });
         if (p->options.snmpPort != kNoSnmpAgent) {

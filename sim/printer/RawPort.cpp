@@ -11,6 +11,9 @@
 #include "StreamKind.h"
 #include "TcpListener.h"
 
+#include "PrintJobLog.h"
+#include "PrinterCommands.h"
+
 #include <unistd.h>
 
 namespace zeltrak::sim {
@@ -20,7 +23,8 @@ namespace {
 constexpr int kAcceptPollMs = 200;
 
 int store_job(int client, const uint8_t (&head)[kStreamHeadSize], int headSize, JobStore& store,
-              DeviceIdSource& status, const std::string& prefix, std::string& error)
+              DeviceIdSource& status, const std::string& prefix, devicecmd::PrinterCommands& commands,
+              std::string& error)
 {
     JobFile job;
     if (store.open_next(job, error) != 0 || job.write(reinterpret_cast<const char*>(head), headSize, error) != 0)
@@ -31,6 +35,7 @@ int store_job(int client, const uint8_t (&head)[kStreamHeadSize], int headSize, 
     if (bytes < 0 || job.commit(error) != 0)
         return -1;
     report(prefix + "received " + job.name() + " " + std::to_string(bytes));
+    commands.record_job_file(job.path(), devicecmd::kPortRaw9100);
     const JobCheckResult check = check_job_file(job.path(), job.number());
     if (check.ok)
         status.add_printed_pages(check.pages);
@@ -41,7 +46,7 @@ int store_job(int client, const uint8_t (&head)[kStreamHeadSize], int headSize, 
 }  // namespace
 
 int serve_raw_port(TcpListener& listener, JobStore& store, DeviceIdSource& status, const std::string& prefix,
-                   std::string& error)
+                   devicecmd::PrinterCommands& commands, std::string& error)
 {
     while (!stop_requested()) {
         int client = listener.accept_client(kAcceptPollMs, error);
@@ -55,9 +60,9 @@ int serve_raw_port(TcpListener& listener, JobStore& store, DeviceIdSource& statu
         if (headSize < 0)
             r = -1;
         else if (classify_stream({head, static_cast<size_t>(headSize)}) == StreamKind::Command)
-            serve_command_connection(client, head, prefix);
+            serve_command_connection(client, head, prefix, commands);
         else
-            r = store_job(client, head, headSize, store, status, prefix, error);
+            r = store_job(client, head, headSize, store, status, prefix, commands, error);
         ::close(client);
         if (r != 0)
             return -1;

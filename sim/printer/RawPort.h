@@ -8,6 +8,9 @@ namespace zeltrak::sim {
 class DeviceIdSource;
 class JobStore;
 class TcpListener;
+namespace devicecmd {
+class PrinterCommands;
+}
 
 // Serves the connections of a bound listener until a stop is requested. A
 // job connection is stored ("received job-N.bin BYTES"), then checked ("job
@@ -16,7 +19,8 @@ class TcpListener;
 // While a job arrives the printer reports itself printing. Every report
 // line begins with prefix. Returns 0, or -1 with `error` set when a job
 // cannot be stored.
+// Command packets are answered by `commands`, which also logs every job.
 int serve_raw_port(TcpListener& listener, JobStore& store, DeviceIdSource& status, const std::string& prefix,
-                   std::string& error);
+                   devicecmd::PrinterCommands& commands, std::string& error);
 
 }  // namespace zeltrak::sim

@@ -9,12 +9,17 @@
 
 namespace zeltrak::sim {
 
+namespace devicecmd {
+class PrinterCommands;
+}
+
 // Listens on a UNIX socket (--usb-socket; nothing when the path is empty)
 // and serves every connection of the emulation in a thread of its own,
 // beside the raw port. USB print jobs go to JOBDIR/usb/job-N.bin.
 class UsbPort {
 public:
-    UsbPort(std::string socketPath, const std::string& jobDir);
+    // Command packets are answered by `commands`, which also logs every job.
+    UsbPort(std::string socketPath, const std::string& jobDir, devicecmd::PrinterCommands& commands);
     // Stops serving and removes the socket file.
     ~UsbPort();
     UsbPort(const UsbPort&) = delete;
@@ -29,6 +34,7 @@ private:
 
     std::string m_path;
     JobStore m_store;
+    devicecmd::PrinterCommands& m_commands;
     int m_listenFd = -1;
     bool m_ok = true;
     std::atomic<bool> m_stop{false};

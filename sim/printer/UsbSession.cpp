@@ -4,6 +4,9 @@
 #include "Output.h"
 #include "UsbWire.h"
 
+#include "PrintJobLog.h"
+#include "PrinterCommands.h"
+
 #include <string>
 
 namespace zeltrak::sim {
@@ -84,6 +87,7 @@ int UsbSession::finish()
         return -1;
     }
     report("received usb/" + m_job.name() + " " + std::to_string(bytes));
+    m_commands.record_job_file(m_job.path(), devicecmd::kPortUsb);
     return 0;
 }
 

@@ -6,13 +6,20 @@
 
 namespace zeltrak::sim {
 
+namespace devicecmd {
+class PrinterCommands;
+}
+
 // Control requests carry the command channel: command packets out, replies
 // in. Bulk-out data that are not a command packet are print data and go into
 // one job file per session; a command packet on bulk out is answered on bulk
 // in.
 class UsbSession {
 public:
-    explicit UsbSession(JobStore& store) : m_store(store) {}
+    UsbSession(JobStore& store, devicecmd::PrinterCommands& commands)
+        : m_store(store), m_commands(commands), m_control(commands), m_bulk(commands)
+    {
+    }
     ~UsbSession();
     UsbSession(const UsbSession&) = delete;
     UsbSession& operator=(const UsbSession&) = delete;
@@ -21,7 +28,7 @@ public:
     // connection ended or broke.
     bool serve(int fd);
 
-    // Commits the session's job, if any, and reports it. Returns 0, or -1
+    // Commits the session's job, if any, reports it and has it logged. Returns 0, or -1
     // when the job could not be stored.
     int finish();
 
@@ -29,6 +36,7 @@ private:
     int store_print_data(const std::string& data);
 
     JobStore& m_store;
+    devicecmd::PrinterCommands& m_commands;
     JobFile m_job;
     bool m_hasJob = false;
     CommandResponder m_control;

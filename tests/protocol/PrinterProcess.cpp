@@ -22,6 +22,8 @@ constexpr auto kStartLimit = std::chrono::seconds(30);
 PrinterProcess::PrinterProcess(std::string program, std::string dir, std::string usbSocket)
     : m_program(std::move(program)), m_dir(std::move(dir)), m_usbSocket(std::move(usbSocket))
 {
+    const unsigned pid = static_cast<unsigned>(::getpid());
+    m_address = "127.77." + std::to_string((pid >> 8) & 255) + "." + std::to_string(pid & 255);
 }
 
 PrinterProcess::~PrinterProcess()
@@ -33,7 +35,8 @@ bool PrinterProcess::start()
 {
     const std::string portFile = m_dir + "/printer.port";
     ::unlink(portFile.c_str());
-    std::vector<std::string> args = {m_program, "--port", "0", "--port-file", portFile, "--dir", m_dir};
+    std::vector<std::string> args = {m_program, "--address", m_address, "--port", "9100", "--port-file", portFile,
+                                     "--dir",   m_dir};
     if (!m_usbSocket.empty()) {
         args.push_back("--usb-socket");
         args.push_back(m_usbSocket);
@@ -81,7 +84,7 @@ bool PrinterProcess::stop()
 
 std::string PrinterProcess::uri() const
 {
-    return "socket://127.0.0.1:" + std::to_string(m_port);
+    return "socket://" + m_address;
 }
 
 }  // namespace protocoltest

@@ -6,6 +6,9 @@
 
 namespace protocoltest {
 
+// The protocol client always connects to port 9100, so each printer takes
+// that port on a loopback address of its own (127.77.X.Y from the test's
+// process id), which lets tests run side by side.
 class PrinterProcess {
 public:
     // dir keeps the jobs and the printer's state; usbSocket "" for no USB side.
@@ -21,14 +24,16 @@ public:
     bool stop();
     bool restart() { return stop() && start(); }
 
+    const std::string& address() const { return m_address; }
     int port() const { return m_port; }
-    // "socket://127.0.0.1:PORT".
+    // "socket://ADDRESS".
     std::string uri() const;
 
 private:
     std::string m_program;
     std::string m_dir;
     std::string m_usbSocket;
+    std::string m_address;
     pid_t m_pid = -1;
     int m_port = 0;
 };

@@ -26,6 +26,9 @@ void SimulatedPrinter::TearDown()
     client.reset();
     tool.reset();
     library.reset();
+    manager.reset();
+    device.reset();
+    printer.reset();
     std::filesystem::remove_all(dir);
 }
 

@@ -76,7 +76,7 @@ TEST(LoginHandshake, SendsTheAttemptThenAsksForTheLogin)
     EXPECT_EQ(printer.sent[1].subCode, 1);
     EXPECT_EQ(printer.sent[1].record, std::string("sec1", 4) + std::string(29, '\0') + "secret1" + std::string(16, '\0'));
     EXPECT_STREQ(answer.OperationID, "opid");
-    EXPECT_EQ(answer.CheckCode, 77u);
+    EXPECT_EQ(uint32_t {answer.CheckCode}, 77u);
 }
 
 TEST(LoginHandshake, FailuresAndRefusals)
@@ -93,7 +93,7 @@ TEST(LoginHandshake, FailuresAndRefusals)
     _AUTHORIZE_GET_LOGIN answer {};
     answer.CheckCode = 9;
     EXPECT_EQ(login_handshake(refusedLogin.sender(), "a", "b", "", &answer), 3);
-    EXPECT_EQ(answer.CheckCode, 9u);
+    EXPECT_EQ(uint32_t {answer.CheckCode}, 9u);
 }
 
 TEST(LoginHandshake, AThirtyTwoCharacterNameFillsTheFieldUpToItsTerminator)

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <unistd.h>
 
@@ -198,6 +199,11 @@ struct RetryCase {
     int expectedPause;  // 0: none
 };
 
+void PrintTo(const RetryCase& c, std::ostream* out)
+{
+    *out << (c.type == DeviceIO::TYPE_USB ? "usb" : "network");
+}
+
 class Retries : public Framing, public ::testing::WithParamInterface<RetryCase> {};
 
 TEST_P(Retries, AWrongMagicIsReadAgainUpToTwentyTimes)
@@ -291,6 +297,12 @@ struct UnknownPair {
     int subCode;
 };
 
+void PrintTo(const UnknownPair& p, std::ostream* out)
+{
+    *out << (p.variant == Variant::Tool ? "tool " : "library ") << std::hex << p.command << std::dec << "/"
+         << p.subCode;
+}
+
 class Unknown : public Framing, public ::testing::WithParamInterface<UnknownPair> {};
 
 TEST_P(Unknown, PairsOutsideTheVariantsTableAreRefusedWithNothingWritten)
@@ -313,7 +325,14 @@ INSTANTIATE_TEST_SUITE_P(Table, Unknown,
                                            UnknownPair {Variant::Library, 0x0000, 0},
                                            UnknownPair {Variant::Library, 0x0001, 0},
                                            UnknownPair {Variant::Library, 0x0501, 3},
-                                           UnknownPair {Variant::Library, 0x0200, 0}));
+                                           UnknownPair {Variant::Library, 0x0200, 0}),
+                         [](const auto& info) {
+                             char name[40];
+                             std::snprintf(name, sizeof name, "%s%04x_%d",
+                                           info.param.variant == Variant::Tool ? "Tool" : "Library",
+                                           info.param.command, info.param.subCode);
+                             return std::string(name);
+                         });
 
 TEST_F(Framing, ANetworkShortWriteEndsTheExchangeWhileUsbGoesOn)
 {

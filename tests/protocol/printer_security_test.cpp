@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 
 using namespace protocoltest;
@@ -53,7 +54,7 @@ TEST_F(SimulatedPrinter, TheFactoryAdministratorLogsInAndWrongCredentialsAreRefu
     EXPECT_EQ(tool->getLogin(&request), 0);
     tool->close();
     EXPECT_NE(request.Result, 0);
-    EXPECT_EQ(request.CheckCode, 0u);
+    EXPECT_EQ(uint32_t {request.CheckCode}, 0u);
     EXPECT_EQ(request.OperationID[0], 0);
 
     // Every attempt is in the login log, with the role of a known name.
@@ -148,6 +149,11 @@ struct AccountCase {
     uint8_t role;
     int expected;
 };
+
+void PrintTo(const AccountCase& c, std::ostream* out)
+{
+    *out << c.label;
+}
 
 class AccountInputs : public SimulatedPrinter, public ::testing::WithParamInterface<AccountCase> {};
 

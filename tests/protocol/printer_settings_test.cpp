@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <ostream>
 
 using namespace protocoltest;
 using namespace zeltrak::protocol;
@@ -53,6 +55,11 @@ struct RoundTrip {
     int getSubCode;
 };
 
+void PrintTo(const RoundTrip& t, std::ostream* out)
+{
+    *out << std::hex << t.command << "/" << t.setSubCode << " -> " << t.getCommand << "/" << t.getSubCode;
+}
+
 class SettingsRoundTrip : public SimulatedPrinter, public ::testing::WithParamInterface<RoundTrip> {};
 
 TEST_P(SettingsRoundTrip, WhatASetStoresItsGetReadsBack)
@@ -78,7 +85,12 @@ INSTANTIATE_TEST_SUITE_P(Pairs, SettingsRoundTrip,
                                            RoundTrip {0x0107, 1, 0x0107, 0}, RoundTrip {0x0107, 3, 0x0107, 2},
                                            RoundTrip {0x0107, 6, 0x0107, 7}, RoundTrip {0x0107, 12, 0x0106, 8},
                                            RoundTrip {0x0107, 15, 0x0107, 14}, RoundTrip {0x0107, 18, 0x0107, 17},
-                                           RoundTrip {0x0109, 1, 0x0109, 0}));
+                                           RoundTrip {0x0109, 1, 0x0109, 0}),
+                         [](const auto& info) {
+                             char name[32];
+                             std::snprintf(name, sizeof name, "Set%04x_%d", info.param.command, info.param.setSubCode);
+                             return std::string(name);
+                         });
 
 TEST_F(SimulatedPrinter, ThePanelPasswordIsConfirmedOnlyWhenItMatches)
 {
@@ -105,24 +117,24 @@ TEST_F(SimulatedPrinter, MaintenanceCommandsAreAnsweredAndResetsTakeEffect)
     Consumabale_supply_info supply {};
     Counter_printer_scan counters {};
     EXPECT_EQ(library->get_consumable_supply_info(&supply), 0);
-    EXPECT_EQ(supply.TonerPrinted, 1u);
+    EXPECT_EQ(uint32_t {supply.TonerPrinted}, 1u);
     EXPECT_EQ(library->get_counter_print_scan(&counters), 0);
-    EXPECT_EQ(counters.PrintTotal, 1u);
+    EXPECT_EQ(uint32_t {counters.PrintTotal}, 1u);
     EXPECT_EQ(library->toner_reset(), 0);
     EXPECT_EQ(library->drum_reset(), 0);
     EXPECT_EQ(library->fusingsc_reset(), 0);
     EXPECT_EQ(library->poweroff(), 0);
     EXPECT_EQ(library->printer_reboot(), 0);
     EXPECT_EQ(library->get_consumable_supply_info(&supply), 0);
-    EXPECT_EQ(supply.TonerPrinted, 0u);
-    EXPECT_EQ(supply.DrumPrinted, 0u);
+    EXPECT_EQ(uint32_t {supply.TonerPrinted}, 0u);
+    EXPECT_EQ(uint32_t {supply.DrumPrinted}, 0u);
     EXPECT_EQ(supply.TonerPercent, 100);
     _copycmdset copy {};
     library->copy_get_defaultPara(&copy);
     copy.Copies = 3;
     EXPECT_EQ(library->copy(&copy), 0);
     EXPECT_EQ(library->get_counter_print_scan(&counters), 0);
-    EXPECT_EQ(counters.CopyTotal, 3u);
+    EXPECT_EQ(uint32_t {counters.CopyTotal}, 3u);
     library->close();
 
     char buffer[11] = {};

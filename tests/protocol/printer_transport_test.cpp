@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <netinet/in.h>
+#include <ostream>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -32,12 +33,20 @@ constexpr const char* kFactory = "72950318640257k!";
 constexpr uint8_t kSec = 1;
 constexpr uint8_t kAud = 2;
 
-class OverTransport : public ::testing::TestWithParam<const char*> {
+enum class Transport { Tcp, Usb };
+
+// How the transport shows in the test names.
+void PrintTo(Transport t, std::ostream* out)
+{
+    *out << (t == Transport::Usb ? "usb" : "tcp");
+}
+
+class OverTransport : public ::testing::TestWithParam<Transport> {
 protected:
     void SetUp() override
     {
         zeltrak::set_variant(zeltrak::Variant::Library);
-        usb = std::string(GetParam()) == "usb";
+        usb = GetParam() == Transport::Usb;
         process = std::make_unique<PrinterProcess>(ZELTRAK_PRINTERSIM, bench.jobDir(),
                                                    usb ? bench.printerSocket() : "");
         testsupport::make_dirs(bench.jobDir());
@@ -102,7 +111,7 @@ protected:
         sockaddr_in addr {};
         addr.sin_family = AF_INET;
         addr.sin_port = htons(static_cast<uint16_t>(process->port()));
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(inet_pton(AF_INET, process->address().c_str(), &addr.sin_addr), 1);
         ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
         ASSERT_EQ(::write(fd, job.data(), job.size()), static_cast<ssize_t>(job.size()));
         ::close(fd);
@@ -270,7 +279,7 @@ TEST_P(OverTransport, ProbeGetAndSetRunOperationsByName)
     EXPECT_EQ(tooLong.status, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Transports, OverTransport, ::testing::Values("tcp", "usb"),
-                         [](const auto& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Transports, OverTransport, ::testing::Values(Transport::Tcp, Transport::Usb),
+                         [](const auto& info) { return info.param == Transport::Usb ? "usb" : "tcp"; });
 
 }  // namespace

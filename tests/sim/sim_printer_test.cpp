@@ -147,11 +147,13 @@ TEST_F(PrinterSim, TellsCommandPacketsFromJobStreams)
     const std::vector<uint8_t> nearMagic {0x4D, 0x3C, 0x2B, 0x1B, 0x05, 0x01, 0x03, 0x00, 0x13, 0x01, 0x00};
     const std::vector<uint8_t> cut {0x4D, 0x3C, 0x2B, 0x1A, 0x07, 0x01};
 
-    // No answer yet: the printer closes, so the client's wait ends at once.
-    EXPECT_EQ(exchange("127.0.0.1", port, get), "");
-    EXPECT_TRUE(sim.wait_for_line("command 0x0105 sub-code 0: 11 bytes, not answered")) << sim.out();
-    exchange("127.0.0.1", port, search);
-    EXPECT_TRUE(sim.wait_for_line("command 0x0000: 8 bytes, not answered")) << sim.out();
+    // The command side answers: a get with its 128-byte data area, search with its 8 bytes.
+    const std::string answer = exchange("127.0.0.1", port, get);
+    ASSERT_EQ(answer.size(), 139u);
+    EXPECT_EQ(answer.substr(0, 11), std::string("\x4D\x3C\x2B\x1A\x05\x01\x83\x00\x13\x01\x00", 11));
+    EXPECT_TRUE(sim.wait_for_line("command 0x0105 sub-code 0: 11 bytes, status 0")) << sim.out();
+    EXPECT_EQ(exchange("127.0.0.1", port, search).size(), 8u);
+    EXPECT_TRUE(sim.wait_for_line("command 0x0000: 8 bytes, status 0")) << sim.out();
     exchange("127.0.0.1", port, cut);
     EXPECT_TRUE(sim.wait_for_line("command packet cut short after 6 bytes")) << sim.out();
     exchange("127.0.0.1", port, nearMagic);
