@@ -88,6 +88,9 @@ TEST_F(ProbeDeviceId, ReportsTheTransportCodeWhenThereIsNoId)
 
 TEST_F(ProbeDeviceId, PrefersIpv4ForANameWithBothAddresses)
 {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the preloaded resolver would come before the sanitizer runtime";
+#endif
     const char* wrapper = "/usr/lib/x86_64-linux-gnu/libnss_wrapper.so";
     if (!std::filesystem::exists(wrapper))
         GTEST_SKIP() << "needs libnss-wrapper for a host name of its own";
