@@ -81,9 +81,9 @@ UsbIO::~UsbIO()
         m_api->close();
         m_api->exit();
     } else if (opened) {
-        // Left open by its owner: the locks stay with the process, but a
-        // mutex must not die locked.
-        m_instanceMutex.unlock();
+        // Left open by its owner: the locks stay with the process, but the
+        // instance lock is given back.
+        m_instanceMutex.release();
     }
     delete m_api;
 }
@@ -199,16 +199,16 @@ void UsbIO::releaseAfterFailedOpen()
 
 int UsbIO::open_device(int interface, bool configure)
 {
-    m_instanceMutex.lock();
+    m_instanceMutex.acquire();
     int r = m_api->init();
     if (r != 0) {
-        m_instanceMutex.unlock();
+        m_instanceMutex.release();
         return r;
     }
     r = m_api->open(m_vendorId, m_productId, m_serial);
     if (r != 0) {
         m_api->exit();
-        m_instanceMutex.unlock();
+        m_instanceMutex.release();
         return r;
     }
     m_api->getDeviceAddress(&m_address, &m_bus);
@@ -221,7 +221,7 @@ int UsbIO::open_device(int interface, bool configure)
             zeltrak::usb_report(m_variant, "usb locked by sane bus:%d ,address:%d", bus, address);
             m_api->close();
             m_api->exit();
-            m_instanceMutex.unlock();
+            m_instanceMutex.release();
             return UIConfig::usb_error_scanning;
         }
         // The scanner driver works on another device: go on without its lock.
@@ -232,7 +232,7 @@ int UsbIO::open_device(int interface, bool configure)
         if (r != 0) {
             m_api->close();
             m_api->exit();
-            m_instanceMutex.unlock();
+            m_instanceMutex.release();
             return r;
         }
     }
@@ -246,7 +246,7 @@ int UsbIO::closeLibrary()
     opened = false;
     m_api->close();
     m_api->exit();
-    m_instanceMutex.unlock();
+    m_instanceMutex.release();
     m_scanLock.unlock();
     m_usbLock.unlock();
     zeltrak::lock_info_clear(path(UIConfig::lock_vopscan_info_file).c_str());

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <mutex>
+#include <semaphore>
 
 class UsbApi;
 
@@ -106,7 +107,8 @@ private:
     QString m_printerName;
     FileLocker m_scanLock;
     FileLocker m_usbLock;
-    // Held from open to close, so close runs on the thread that opened.
-    std::mutex m_instanceMutex;
+    // Held from open to close, which may come from another thread than the
+    // open did: a semaphore, since a mutex must be unlocked by its owner.
+    std::binary_semaphore m_instanceMutex{1};
     char m_addressText[16] = {};
 };

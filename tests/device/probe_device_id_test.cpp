@@ -88,7 +88,7 @@ TEST_F(ProbeDeviceId, ReportsTheTransportCodeWhenThereIsNoId)
 
 TEST_F(ProbeDeviceId, PrefersIpv4ForANameWithBothAddresses)
 {
-#ifdef __SANITIZE_ADDRESS__
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the preloaded resolver would come before the sanitizer runtime";
 #endif
     const char* wrapper = "/usr/lib/x86_64-linux-gnu/libnss_wrapper.so";
