@@ -75,6 +75,22 @@ UsbIO::UsbIO(zeltrak::Variant variant)
         m_api->init();
 }
 
+void UsbIO::lockInstance()
+{
+    std::unique_lock<std::mutex> guard(m_instanceGuard);
+    m_instanceFree.wait(guard, [this] { return !m_instanceHeld; });
+    m_instanceHeld = true;
+}
+
+void UsbIO::unlockInstance()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_instanceGuard);
+        m_instanceHeld = false;
+    }
+    m_instanceFree.notify_one();
+}
+
 UsbIO::~UsbIO()
 {
     if (m_variant == zeltrak::Variant::Tool) {
@@ -83,7 +99,7 @@ UsbIO::~UsbIO()
     } else if (opened) {
         // Left open by its owner: the locks stay with the process, but the
         // instance lock is given back.
-        m_instanceMutex.release();
+        unlockInstance();
     }
     delete m_api;
 }
@@ -199,16 +215,16 @@ void UsbIO::releaseAfterFailedOpen()
 
 int UsbIO::open_device(int interface, bool configure)
 {
-    m_instanceMutex.acquire();
+    lockInstance();
     int r = m_api->init();
     if (r != 0) {
-        m_instanceMutex.release();
+        unlockInstance();
         return r;
     }
     r = m_api->open(m_vendorId, m_productId, m_serial);
     if (r != 0) {
         m_api->exit();
-        m_instanceMutex.release();
+        unlockInstance();
         return r;
     }
     m_api->getDeviceAddress(&m_address, &m_bus);
@@ -221,7 +237,7 @@ int UsbIO::open_device(int interface, bool configure)
             zeltrak::usb_report(m_variant, "usb locked by sane bus:%d ,address:%d", bus, address);
             m_api->close();
             m_api->exit();
-            m_instanceMutex.release();
+            unlockInstance();
             return UIConfig::usb_error_scanning;
         }
         // The scanner driver works on another device: go on without its lock.
@@ -232,7 +248,7 @@ int UsbIO::open_device(int interface, bool configure)
         if (r != 0) {
             m_api->close();
             m_api->exit();
-            m_instanceMutex.release();
+            unlockInstance();
             return r;
         }
     }
@@ -246,7 +262,7 @@ int UsbIO::closeLibrary()
     opened = false;
     m_api->close();
     m_api->exit();
-    m_instanceMutex.release();
+    unlockInstance();
     m_scanLock.unlock();
     m_usbLock.unlock();
     zeltrak::lock_info_clear(path(UIConfig::lock_vopscan_info_file).c_str());

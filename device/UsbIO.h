@@ -8,8 +8,8 @@
 
 #include <QString>
 
+#include <condition_variable>
 #include <mutex>
-#include <semaphore>
 
 class UsbApi;
 
@@ -107,8 +107,13 @@ private:
     QString m_printerName;
     FileLocker m_scanLock;
     FileLocker m_usbLock;
-    // Held from open to close, which may come from another thread than the
-    // open did: a semaphore, since a mutex must be unlocked by its owner.
-    std::binary_semaphore m_instanceMutex{1};
+    // The instance lock, held from open to close. Close may come from
+    // another thread than the open did, and a mutex must be unlocked by its
+    // owner, so the lock is a flag guarded by a mutex.
+    void lockInstance();
+    void unlockInstance();
+    std::mutex m_instanceGuard;
+    std::condition_variable m_instanceFree;
+    bool m_instanceHeld = false;
     char m_addressText[16] = {};
 };
