@@ -1,6 +1,8 @@
 // The printer's status, asked from the CUPS backend for colour pages.
 #include "DeviceStatus.h"
 
+#include "common/Base64Alphabet.h"
+
 #include <cups/sidechannel.h>
 
 #include <algorithm>
@@ -12,17 +14,7 @@ namespace {
 
 int base64Value(char c)
 {
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    return -1;
+    return zeltrak::base64_value(static_cast<unsigned char>(c));
 }
 
 }  // namespace

@@ -1,23 +1,15 @@
 // The job key as the PJL header carries it: 16 bytes in Base64.
 #include "KeyText.h"
 
+#include "common/Base64Alphabet.h"
+
 namespace zeltrak::sim {
 
 namespace {
 
 int sextet(char c)
 {
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
-    return -1;
+    return zeltrak::base64_value(static_cast<unsigned char>(c));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Base64 decoding of the device ID's status field, tolerant the way the printers need it.
 #include "status/StatusDecoder.h"
 
+#include "common/Base64Alphabet.h"
 #include "common/LogLine.h"
 
 #include <cstring>
@@ -13,19 +14,10 @@ constexpr const char kField[] = "STS:";
 // The 6-bit value of a base64 letter, -1 for "=", -2 for anything else.
 int letter_value(unsigned char c)
 {
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
     if (c == '=')
         return -1;
-    return -2;
+    int v = zeltrak::base64_value(c);
+    return v < 0 ? -2 : v;
 }
 
 // Walks the value and then the "====" that the printers' values may lack, so
