@@ -25,4 +25,13 @@ const char* testSetting(const char* name)
 #endif
 }
 
+unsigned testPeriodMs(const char* name, unsigned defaultMs)
+{
+    const char* value = testSetting(name);
+    if (!value || !*value)
+        return defaultMs;
+    long ms = std::strtol(value, nullptr, 10);
+    return ms > 0 && ms <= 24L * 3600 * 1000 ? static_cast<unsigned>(ms) : defaultMs;
+}
+
 }  // namespace zeltrak::paths

@@ -62,5 +62,8 @@ std::string resolve(const std::string& path);
 // A tuning value that only test builds take from the environment (for
 // example a shorter keep-alive period); null in an installed build.
 const char* testSetting(const char* name);
+// A period in milliseconds that test builds may take from the environment
+// (a positive number); defaultMs otherwise.
+unsigned testPeriodMs(const char* name, unsigned defaultMs);
 
 }  // namespace zeltrak::paths

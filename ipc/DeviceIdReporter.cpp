@@ -2,6 +2,7 @@
 #include "ipc/DeviceIdReporter.h"
 
 #include "common/Log.h"
+#include "common/SystemPaths.h"
 #include "device/CupsSideChannel.h"
 #include "ipc/JobService.h"
 #include "ipc/TransVirtual.h"
@@ -46,7 +47,7 @@ void* thread_main(void* arg)
 {
     std::string* printer = static_cast<std::string*>(arg);
     pklog("filterlib: thread start");
-    const unsigned period = jobservice::period_ms("ZELTRAK_DVID_PERIOD_MS", kPeriodMs);
+    const unsigned period = paths::testPeriodMs("ZELTRAK_DVID_PERIOD_MS", kPeriodMs);
     unsigned pause = period < kFirstPauseMs ? period : kFirstPauseMs;
     auto stopRequested = [] { return gStopRequest.load() != 0; };
     for (;;) {

@@ -2,6 +2,7 @@
 #include "ipc/FilterManager.h"
 
 #include "common/Log.h"
+#include "common/SystemPaths.h"
 #include "ipc/JobService.h"
 
 #include <cstdio>
@@ -95,7 +96,7 @@ int FilterManager::authorize(filterlib_struct* job)
     int outcome = kOutcomeTimeout;
     const long rounds = static_cast<long>(waitSeconds) + kExtraRounds;
     if (waitSeconds != kSkipChecks && rounds >= 0) {
-        const unsigned period = zeltrak::jobservice::period_ms("ZELTRAK_CHECK_PERIOD_MS", kCheckPeriodMs);
+        const unsigned period = zeltrak::paths::testPeriodMs("ZELTRAK_CHECK_PERIOD_MS", kCheckPeriodMs);
         for (long round = 0; round < rounds; ++round) {
             if (m_abort.load()) {
                 outcome = kOutcomeAborted;

@@ -6,7 +6,6 @@
 #include "ipc/TransSocket.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 namespace zeltrak::jobservice {
@@ -31,15 +30,6 @@ int report(const std::string& text)
 {
     return socket_send_only(socket_path().c_str(), text.data(),
                             std::min(text.size(), static_cast<size_t>(kTransMessageSize)));
-}
-
-unsigned period_ms(const char* setting, unsigned defaultMs)
-{
-    const char* value = paths::testSetting(setting);
-    if (!value || !*value)
-        return defaultMs;
-    long ms = std::strtol(value, nullptr, 10);
-    return ms > 0 ? static_cast<unsigned>(ms) : defaultMs;
 }
 
 }  // namespace zeltrak::jobservice

@@ -15,10 +15,6 @@ std::string request(const std::string& text);
 // Sends a report whose answer is not read; 0 or the socket client's code.
 int report(const std::string& text);
 
-// A test build's replacement for a period in milliseconds (the named test
-// setting), else the given default.
-unsigned period_ms(const char* setting, unsigned defaultMs);
-
 // Sleeps ms milliseconds in short steps, returning early (true) once stop()
 // says so.
 template <typename Stop>

@@ -76,3 +76,27 @@ struct PrinterInfo_struct {
     Printer_struct printer;
 };
 static_assert(offsetof(PrinterInfo_struct, printer) == 56);
+
+// The management tool's older caller-facing form: the first eleven integers
+// of PrinterStatus_struct, so the tool's info record has a 44-byte status
+// part before its printer.
+struct ToolPrinterStatus_struct {
+    int PrinterStatus;
+    int trayPaperTrayStatus;
+    int TonelStatusLevelC;
+    int TonelStatusLevelM;
+    int TonelStatusLevelY;
+    int TonelStatusLevelK;
+    int ErrorCodeGroup;
+    int ErrorCodeID;
+    int PaperSize;
+    int PaperType;
+    int NonBrixTonerMode;
+};
+static_assert(sizeof(ToolPrinterStatus_struct) == 44);
+
+struct ToolPrinterInfo_struct {
+    ToolPrinterStatus_struct status;
+    Printer_struct printer;
+};
+static_assert(offsetof(ToolPrinterInfo_struct, printer) == 44);

@@ -3,6 +3,7 @@
 
 #include "common/Variant.h"
 #include "device/DeviceIOManager.h"
+#include "device/UIConfig.h"
 #include "status/DeviceStatus.h"
 #include "status/StatusConversion.h"
 #include "status/StatusManager.h"
@@ -18,7 +19,47 @@ void set_unknown_status(PRINTER_STATUS* raw)
     std::memset(raw, 0xFF, sizeof *raw);
 }
 
+// Passes supported printers on to the caller's callback and stops the
+// listing when it says so; the store lists everything whatever the callback
+// returns, so the caller's "stop" is kept here.
+struct SupportedFilter {
+    PrinterCallback callback;
+    void* user;
+    bool stopped = false;
+
+    static int pass(void* self, Printer_struct* printer)
+    {
+        auto* f = static_cast<SupportedFilter*>(self);
+        if (f->stopped)
+            return 0;
+        if (!UIConfig::isDeviceSupported(printer))
+            return 1;
+        if (f->callback(f->user, printer) == 0)
+            f->stopped = true;
+        return f->stopped ? 0 : 1;
+    }
+};
+
 }  // namespace
+
+int StatusMonitor::getPrinters(PrinterCallback callback, void* user)
+{
+    if (!callback)
+        return cups_get_printers(nullptr, nullptr);
+    SupportedFilter filter{callback, user};
+    return cups_get_printers(&SupportedFilter::pass, &filter);
+}
+
+int StatusMonitor::getPrintersFromFile(PrinterCallback callback, void* user)
+{
+    if (zeltrak::variant() == zeltrak::Variant::Tool)
+        return 0;
+    if (!callback)
+        return -1;
+    SupportedFilter filter{callback, user};
+    StatusManager store;
+    return store.getPrintersFromFile(&SupportedFilter::pass, &filter);
+}
 
 int StatusMonitor::getDeviceStatus(DeviceIO* device, Printer_struct* printer, PrinterStatus_struct* out)
 {

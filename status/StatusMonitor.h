@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/Export.h"
+#include "device/CupsQueues.h"
 #include "status/PrinterStatus.h"
 
 class DeviceIO;
@@ -10,6 +11,14 @@ class DeviceIOManager;
 // No state; every operation stands alone.
 class ZELTRAK_EXPORT StatusMonitor {
 public:
+    // The CUPS destinations the package supports (a known model, not on an
+    // IPv6 link-local address), each handed to callback(user, printer); a
+    // callback result of 0 ends the listing. cups_get_printers's result.
+    static int getPrinters(PrinterCallback callback, void* user);
+    // The same over the printers of the status store; the store's result.
+    // Tool variant: 0 without doing anything.
+    static int getPrintersFromFile(PrinterCallback callback, void* user);
+
     // Reads the printer's status through the transport and converts it into
     // out. When it cannot be read (transport code, no "STS:", no transport)
     // out gets the unknown state: PrinterStatus 255, tray 1, levels -1, 255

@@ -1,0 +1,21 @@
+// ThreadSanitizer suppressions for test programs whose QThreads stop or signal across threads (linked only into them).
+//
+// Qt is not built for the checker, and Qt 6 synchronises through its own
+// futex-based mutex, which the checker cannot see. So it misses two orders
+// that Qt guarantees, both between Qt's own calls:
+// - QThread::wait() may return once the thread has finished, before the
+//   finished thread's last wake-up of its wait condition is seen as done;
+//   the waiter then destroys the condition;
+// - a queued signal's event is made in the emitting thread and posted under
+//   that mutex, then delivered or discarded in the receiving thread.
+// glibc's tzset() (called under Qt's time functions) guards its state with a
+// lock of glibc's own, also unseen by the checker.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:QWaitCondition::~QWaitCondition\n"
+           "race:QCoreApplication::postEvent\n"
+           "race:QCoreApplication::removePostedEvents\n"
+           "race:QCoreApplicationPrivate::sendPostedEvents\n"
+           "race:QMetaCallEvent\n"
+           "race:tzset_internal\n";
+}
