@@ -19,10 +19,14 @@ const Meaning kMeanings[] = {
     {kUsageError, "bad arguments or unknown subcommand"},
     {kCupsUnavailable, "the CUPS server could not be asked"},
     {kUnknownQueue, "no such CUPS queue, or it has no device URI"},
+    {kNoStatusField, "the device ID has no status field"},
+    {kUnsupportedQueue, "not a supported printer of the CUPS list"},
     {UIConfig::usb_error_printing, "a queue of the USB device is printing, or CUPS cannot be asked"},
-    {UIConfig::usb_error_scanning, "the USB device is being scanned"},
+    {UIConfig::usb_error_scanning, "the USB device is in use (scanning, or opened by another program)"},
     {UIConfig::usb_error_usb_locked, "the USB access lock cannot be taken"},
 };
+
+std::string gFailureContext;
 
 }  // namespace
 
@@ -36,6 +40,16 @@ const char* result_meaning(int code)
     if ((code <= -3 && code >= -12) || code == -99)
         return zeltrak::usb_error_text(code);
     return "unknown result code";
+}
+
+void set_failure_context(const std::string& text)
+{
+    gFailureContext = text;
+}
+
+const std::string& failure_context()
+{
+    return gFailureContext;
 }
 
 }  // namespace probe

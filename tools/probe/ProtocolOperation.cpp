@@ -2,13 +2,11 @@
 #include "ProtocolOperation.h"
 
 #include "ProbeResult.h"
+#include "QueuePrinter.h"
 
 #include "common/FixedText.h"
-#include "device/CupsQueues.h"
 #include "device/DeviceManager.h"
 #include "protocol/LShell.h"
-
-#include <cups/cups.h>
 
 #include <cstdio>
 #include <cstring>
@@ -20,23 +18,6 @@ using namespace zeltrak::protocol;
 namespace probe {
 
 namespace {
-
-int printer_of(const char* name, const char* queue, Printer_struct& printer)
-{
-    zeltrak::copy_text(printer.name, queue);
-    cups_get_device_uri(queue, printer.deviceUri);
-    if (!printer.deviceUri[0]) {
-        if (cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) {
-            std::fprintf(stderr, "zeltrak-probe: %s: %s\n", name, cupsLastErrorString());
-            return kCupsUnavailable;
-        }
-        std::fprintf(stderr, "zeltrak-probe: %s: no queue \"%s\" with a device URI\n", name, queue);
-        return kUnknownQueue;
-    }
-    // The USB transport finds the device's ids through the model.
-    get_device_model(queue, printer.makeAndModel);
-    return 0;
-}
 
 int hex_digit(char c)
 {
@@ -113,7 +94,7 @@ int run_protocol_operation(int argc, char** argv, Direction direction)
     record.resize(spec->recordSize, 0);
 
     if (next == 2) {
-        if (const int r = printer_of(name, argv[1], printer); r != 0)
+        if (const int r = printer_of_queue(argv[1], printer); r != 0)
             return r;
     }
 

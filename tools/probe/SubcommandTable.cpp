@@ -8,6 +8,8 @@ int device_id_main(int argc, char** argv);
 int usb_main(int argc, char** argv);
 int get_main(int argc, char** argv);
 int set_main(int argc, char** argv);
+int status_main(int argc, char** argv);
+int watch_main(int argc, char** argv);
 
 namespace {
 
@@ -21,6 +23,13 @@ const Subcommand kTable[] = {
      get_main},
     {"set", "--uri URI | QUEUE  OPERATION HEX", "send a set operation of the command protocol with the record in hex",
      set_main},
+    {"status", "--uri URI | QUEUE",
+     "the printer's status from its device ID, every field of PRINTER_STATUS and then of PrinterStatus_struct",
+     status_main},
+    {"watch", "QUEUE",
+     "follow a supported queue's status as the status watcher polls it; a block each time it changes, until "
+     "SIGINT or SIGTERM",
+     watch_main},
 };
 
 }  // namespace

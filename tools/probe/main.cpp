@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -15,11 +16,15 @@ void print_usage(std::FILE* out)
     for (size_t i = 0; i < count; ++i)
         std::fprintf(out, "  %s%s%s\n      %s\n", table[i].name, *table[i].usage ? " " : "", table[i].usage,
                      table[i].summary);
+    std::fprintf(out, "\nexit status: 0 on success, 2 for bad arguments, 1 for any other failure; the error line\n"
+                      "on standard error names the result code (a transport's own code, e.g. 106 in use).\n");
 }
 
 int fail(const char* name, int code)
 {
-    std::fprintf(stderr, "zeltrak-probe: %s: error %d: %s\n", name, code, probe::result_meaning(code));
+    const std::string& context = probe::failure_context();
+    std::fprintf(stderr, "zeltrak-probe: %s: %s%serror %d: %s\n", name, context.c_str(), context.empty() ? "" : ": ",
+                 code, probe::result_meaning(code));
     return code == probe::kUsageError ? 2 : 1;
 }
 
