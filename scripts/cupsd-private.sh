@@ -3,6 +3,7 @@
 # all live under one work directory, beside (never instead of) the system's.
 #
 #   cupsd-private.sh start WORKDIR [PORT] [--filter PATH] [--zeltrak-root DIR]
+#                          [--backend NAME=PATH]... [--setenv NAME=VALUE]...
 #   cupsd-private.sh stop  WORKDIR
 #   cupsd-private.sh env   WORKDIR      # prints: export CUPS_SERVER=...
 #
@@ -14,6 +15,11 @@
 #                      other program is a link to the system's.
 #   --zeltrak-root DIR filters see ZELTRAK_ROOT=DIR (test builds prefix their
 #                      fixed system paths with it).
+#   --backend NAME=PATH the scheduler runs PATH as its backend NAME (for
+#                      example a stand-in "usb" where there is no USB bus);
+#                      like --filter, it gets a ServerBin of its own, so the
+#                      system's backends stay as they are.
+#   --setenv NAME=VALUE filters and backends see NAME=VALUE.
 # Filters run as user lp, so WORKDIR and the files given must be reachable by lp.
 # Must run as root.
 set -euo pipefail
@@ -23,7 +29,7 @@ SYSTEM_SERVERBIN=/usr/lib/cups
 die() { echo "cupsd-private: $*" >&2; exit 1; }
 
 usage() {
-    sed -n '4,8p' "$0" | sed 's/^# \{0,1\}//' >&2
+    sed -n '4,9p' "$0" | sed 's/^# \{0,1\}//' >&2
     exit 2
 }
 
@@ -63,28 +69,48 @@ check_lp_can_reach() {
     fi
 }
 
-# ServerBin for a scheduler that must run a given zeltrakfilter: the system's
-# programs are linked, ours is copied, because cupsd refuses a filter that is
-# not owned by root or is writable by group or others.
+# ServerBin for a scheduler that must run a given zeltrakfilter or backends
+# of its own: the system's programs are linked, ours are copied, because
+# cupsd refuses a filter or backend that is not owned by root or is writable
+# by group or others. Backends are copied with mode 0755, so the scheduler
+# runs them as lp, not as root.
+#   make_serverbin SERVERBIN FILTER [NAME=PATH]...   (FILTER "" keeps the system's)
 make_serverbin() {
     local serverbin=$1 filter=$2 entry name
+    shift 2
+    local -A backends=()
+    for entry in "$@"; do
+        backends[${entry%%=*}]=${entry#*=}
+    done
     rm -rf "$serverbin"
     install -d -o root -g root -m 0755 "$serverbin" "$serverbin/filter"
     for entry in "$SYSTEM_SERVERBIN"/*; do
         name=$(basename "$entry")
         [ "$name" = filter ] && continue
+        [ "$name" = backend ] && [ ${#backends[@]} -gt 0 ] && continue
         ln -s "$entry" "$serverbin/$name"
     done
     for entry in "$SYSTEM_SERVERBIN"/filter/*; do
         name=$(basename "$entry")
-        [ "$name" = zeltrakfilter ] && continue
+        [ -n "$filter" ] && [ "$name" = zeltrakfilter ] && continue
         ln -s "$entry" "$serverbin/filter/$name"
     done
-    install -o root -g root -m 0755 "$filter" "$serverbin/filter/zeltrakfilter"
+    [ -z "$filter" ] || install -o root -g root -m 0755 "$filter" "$serverbin/filter/zeltrakfilter"
+    [ ${#backends[@]} -gt 0 ] || return 0
+    install -d -o root -g root -m 0755 "$serverbin/backend"
+    for entry in "$SYSTEM_SERVERBIN"/backend/*; do
+        name=$(basename "$entry")
+        [ -n "${backends[$name]+set}" ] && continue
+        ln -s "$entry" "$serverbin/backend/$name"
+    done
+    for name in "${!backends[@]}"; do
+        install -o root -g root -m 0755 "${backends[$name]}" "$serverbin/backend/$name"
+    done
 }
 
 write_config() {
-    local workdir=$1 port=$2 serverbin=$3 zroot=$4
+    local workdir=$1 port=$2 serverbin=$3 zroot=$4 entry
+    shift 4
     cat > "$workdir/etc/cups-files.conf" <<CONF
 # Private scheduler: every file under $workdir.
 ServerRoot $workdir/etc
@@ -104,6 +130,9 @@ CONF
     if [ -n "$zroot" ]; then
         echo "SetEnv ZELTRAK_ROOT $zroot" >> "$workdir/etc/cups-files.conf"
     fi
+    for entry in "$@"; do
+        echo "SetEnv ${entry%%=*} ${entry#*=}" >> "$workdir/etc/cups-files.conf"
+    done
     # Filters of a sanitizer build report the way the test run asks them to.
     echo "PassEnv ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS TSAN_OPTIONS" >> "$workdir/etc/cups-files.conf"
 
@@ -139,8 +168,10 @@ MaxJobs 0
 CONF
 }
 
+# The variables BACKENDS (NAME=PATH) and SETENV (NAME=VALUE) of main hold
+# the repeated options.
 cmd_start() {
-    local workdir=$1 port=$2 filter=$3 zroot=$4 serverbin cupsd pid
+    local workdir=$1 port=$2 filter=$3 zroot=$4 serverbin cupsd pid entry
     [ "$(id -u)" = 0 ] || die "must run as root"
     command -v cupsd >/dev/null || die "cupsd is not installed (run scripts/install-deps.sh)"
 
@@ -159,8 +190,15 @@ cmd_start() {
     if [ -n "$filter" ]; then
         [ -f "$filter" ] || die "no filter at $filter"
         filter=$(realpath "$filter")
+    fi
+    local -a backends=()
+    for entry in "${BACKENDS[@]}"; do
+        [ -f "${entry#*=}" ] || die "no backend at ${entry#*=}"
+        backends+=("${entry%%=*}=$(realpath "${entry#*=}")")
+    done
+    if [ -n "$filter" ] || [ ${#backends[@]} -gt 0 ]; then
         serverbin=$workdir/serverbin
-        make_serverbin "$serverbin" "$filter"
+        make_serverbin "$serverbin" "$filter" "${backends[@]}"
     fi
     if [ -n "$zroot" ]; then
         [ -d "$zroot" ] || die "no directory $zroot"
@@ -168,7 +206,7 @@ cmd_start() {
         check_lp_can_reach "$zroot"
     fi
     [ -n "$port" ] || port=$(pick_port)
-    write_config "$workdir" "$port" "$serverbin" "$zroot"
+    write_config "$workdir" "$port" "$serverbin" "$zroot" "${SETENV[@]}"
 
     # The system's AppArmor profile for /usr/sbin/cupsd, where it is enforced,
     # would keep the scheduler out of the work directory; a copy of the
@@ -222,6 +260,9 @@ cmd_stop() {
     rm -f "$(pid_file "$workdir")"
 }
 
+BACKENDS=()
+SETENV=()
+
 main() {
     [ $# -ge 2 ] || usage
     local command=$1 workdir=$2 port="" filter="" zroot=""
@@ -230,6 +271,14 @@ main() {
         case $1 in
             --filter) [ $# -ge 2 ] || usage; filter=$2; shift 2 ;;
             --zeltrak-root) [ $# -ge 2 ] || usage; zroot=$2; shift 2 ;;
+            --backend)
+                [ $# -ge 2 ] || usage
+                [[ $2 =~ ^[a-z][a-z0-9+.-]*=. ]] || die "--backend wants NAME=PATH, not $2"
+                BACKENDS+=("$2"); shift 2 ;;
+            --setenv)
+                [ $# -ge 2 ] || usage
+                [[ $2 =~ ^[A-Za-z_][A-Za-z0-9_]*=[^[:space:]]+$ ]] || die "--setenv wants NAME=VALUE without blanks, not $2"
+                SETENV+=("$2"); shift 2 ;;
             [0-9]*) port=$1; shift ;;
             *) usage ;;
         esac

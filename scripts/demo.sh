@@ -3,6 +3,8 @@
 # installs the driver, starts a private CUPS scheduler and a loopback
 # "printer" on 127.0.0.1:9100, prints the sample PDF to a queue with a shipped
 # PPD and shows what the printer received, page by page, with PNG previews.
+# Then it prints the sample once more to a USB queue, with the job service
+# stand-in listening, and shows the device-ID reports of the filter hook.
 #
 #   sudo bash scripts/demo.sh [WORKDIR]      (default /tmp/zeltrak-demo)
 # Environment: ZELTRAK_DEMO_MODEL (PPD name, default tessaly-vireo-pc520dn),
@@ -18,6 +20,11 @@ model=${ZELTRAK_DEMO_MODEL:-tessaly-vireo-pc520dn}
 port=${ZELTRAK_DEMO_PORT:-9100}
 build=${ZELTRAK_BUILD_DIR:-$repo/build}
 queue=Zeltrak
+usb_queue=ZeltrakUSB
+# The USB printer's device URI, as CUPS's usb backend would name it.
+usb_uri="usb://Tessaly/Vireo%20PC520DN?serial=ZTDEMO0001"
+# Where the filter hook reports; fixed in the installed library.
+jobservice_socket=/var/spool/cups/tmp/zeltraktransrw
 
 step() { printf '\n== %s\n' "$*"; }
 die() { echo "demo: $*" >&2; exit 1; }
@@ -36,18 +43,46 @@ logged() {
 
 mkdir -p "$work"
 work=$(cd "$work" && pwd -P)
-rm -rf "$work/cupsd" "$work/received" "$work/previews" "$work/logs" "$work/sample.pdf"
+rm -rf "$work/cupsd" "$work/received" "$work/received-usb" "$work/usb" "$work/previews" "$work/logs" \
+    "$work/sample.pdf"
 mkdir -p "$work/logs"
 
 printersim_pid=""
+usbprinter_pid=""
+jobservice_pid=""
+stop_process() {
+    [ -n "$1" ] || return 0
+    kill -TERM "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
 cleanup() {
-    if [ -n "$printersim_pid" ]; then
-        kill -TERM "$printersim_pid" 2>/dev/null || true
-        wait "$printersim_pid" 2>/dev/null || true
-    fi
+    stop_process "$jobservice_pid"
+    stop_process "$usbprinter_pid"
+    stop_process "$printersim_pid"
     bash "$scripts/cupsd-private.sh" stop "$work/cupsd" 2>/dev/null || true
 }
 trap cleanup EXIT
+
+# A UDP port on loopback that nothing answers on.
+free_udp_port() {
+    local port
+    for _ in $(seq 1 50); do
+        port=$((20000 + (RANDOM * 32768 + RANDOM) % 40000))
+        ss -Hlun "sport = :$port" 2>/dev/null | grep -q . || { echo "$port"; return 0; }
+    done
+    die "no free UDP port found"
+}
+
+# Waits until FILE holds something, while process PID runs.
+wait_for_file() {
+    local file=$1 pid=$2 what=$3 err=$4
+    for _ in $(seq 1 50); do
+        [ -s "$file" ] && return 0
+        kill -0 "$pid" 2>/dev/null || { cat "$err" >&2; die "$what did not start"; }
+        sleep 0.1
+    done
+    die "$what did not start in time"
+}
 
 step "1. Debian packages"
 bash "$scripts/install-deps.sh"
@@ -67,9 +102,22 @@ jobdump=$(grep -m1 '/zeltrak-jobdump$' "$build/install_manifest.txt" || true)
 printersim=$(grep -m1 '/zeltrak-printersim$' "$build/install_manifest.txt" || true)
 [ -n "$jobdump" ] && [ -x "$jobdump" ] || die "the install put no zeltrak-jobdump in place"
 [ -n "$printersim" ] && [ -x "$printersim" ] || die "the install put no zeltrak-printersim in place"
+jobservice=$(grep -m1 '/zeltrak-jobservice$' "$build/install_manifest.txt" || true)
+usbbackend=$(grep -m1 '/zeltrak-usbbackend$' "$build/install_manifest.txt" || true)
+[ -n "$jobservice" ] && [ -x "$jobservice" ] || die "the install put no zeltrak-jobservice in place"
+[ -n "$usbbackend" ] && [ -x "$usbbackend" ] || die "the install put no zeltrak-usbbackend in place"
 
 step "3. Private CUPS scheduler in $work/cupsd"
-CUPSD_LOGLEVEL=info bash "$scripts/cupsd-private.sh" start "$work/cupsd"
+# This machine has no USB bus, so CUPS's own usb backend would find nothing:
+# this scheduler alone runs zeltrak-usbbackend as its "usb" backend, which
+# hands the job to the simulated printer's USB side (step 7).
+usb_socket=$work/usb/printer.sock
+usb_snmp_port=$(free_udp_port)
+mkdir -p "$work/usb"
+CUPSD_LOGLEVEL=info bash "$scripts/cupsd-private.sh" start "$work/cupsd" \
+    --backend "usb=$usbbackend" \
+    --setenv "ZELTRAK_USBSIM_PRINTER=$usb_socket" \
+    --setenv "ZELTRAK_USBSIM_SNMP=127.0.0.1:$usb_snmp_port"
 export CUPS_SERVER=$work/cupsd/run/cups.sock
 
 step "4. Loopback printer on 127.0.0.1:$port"
@@ -121,6 +169,63 @@ read -r job_file job_bytes <<<"$received"
 step "6. What the printer received: $work/received/$job_file ($job_bytes bytes)"
 "$jobdump" --png "$work/previews" "$work/received/$job_file" || die "zeltrak-jobdump rejected the stream"
 
+step "7. A USB printer, with the job service listening"
+echo "NOTE: this machine has no USB bus, so CUPS's own usb backend cannot run. The queue"
+echo "      $usb_queue uses zeltrak-usbbackend, a stand-in installed only into this demo's"
+echo "      private scheduler ($work/cupsd/serverbin/backend/usb), never into"
+echo "      /usr/lib/cups/backend. Like CUPS's backend it copies the job to the printer (here"
+echo "      the simulated printer's USB side) and answers the filter's side-channel"
+echo "      device-ID requests, with the ID it reads from the printer by SNMP."
+"$printersim" --port 0 --dir "$work/received-usb" --port-file "$work/logs/usbprinter.port" \
+    --snmp-port "$usb_snmp_port" --usb-socket "$usb_socket" \
+    >"$work/logs/usbprinter.out" 2>"$work/logs/usbprinter.err" &
+usbprinter_pid=$!
+wait_for_file "$work/logs/usbprinter.port" "$usbprinter_pid" "the USB printer" "$work/logs/usbprinter.err"
+# The backend runs as lp.
+chmod 0666 "$usb_socket"
+echo "zeltrak-printersim (pid $usbprinter_pid): USB side on $usb_socket, SNMP on udp 127.0.0.1:$usb_snmp_port"
+
+if ss -Hxl 2>/dev/null | awk '{print $5}' | grep -qxF "$jobservice_socket"; then
+    die "a job service already listens on $jobservice_socket; stop it first"
+fi
+"$jobservice" --policy print --record "$work/logs/jobservice.requests" \
+    >"$work/logs/jobservice.out" 2>"$work/logs/jobservice.err" &
+jobservice_pid=$!
+wait_for_file "$work/logs/jobservice.out" "$jobservice_pid" "the job service" "$work/logs/jobservice.err"
+echo "zeltrak-jobservice (pid $jobservice_pid) listens on $jobservice_socket, records requests in"
+echo "  $work/logs/jobservice.requests"
+
+step "8. Queue $usb_queue ($usb_uri), printing the sample PDF"
+lpadmin -p "$usb_queue" -E -v "$usb_uri" -P "$ppd" 2>"$work/logs/lpadmin-usb.err" ||
+    { cat "$work/logs/lpadmin-usb.err" >&2; die "lpadmin refused the queue $usb_queue"; }
+# shellcheck disable=SC2086  # the extra options are meant to split into words
+request=$(lp -d "$usb_queue" -t "Zeltrak USB sample" ${ZELTRAK_DEMO_LP_OPTIONS:-} "$work/sample.pdf")
+usb_job=$(echo "$request" | sed -n "s/^request id is $usb_queue-\([0-9]*\).*/\1/p")
+[ -n "$usb_job" ] || die "lp gave no job id: $request"
+echo "job $usb_job: $work/sample.pdf ($pages pages) -> pdftopdf -> gstoraster -> zeltrakfilter -> usb (stand-in)"
+if ! bash "$scripts/wait-cups-job.sh" "$work/cupsd" "$usb_job" 180; then
+    die "the job did not complete (scheduler log: $work/cupsd/log/error_log)"
+fi
+for _ in $(seq 1 100); do
+    received=$(sed -n 's/^received \(usb\/job-[0-9]*\.bin\) \([0-9]*\)$/\1 \2/p' "$work/logs/usbprinter.out" | tail -n 1)
+    [ -n "$received" ] && break
+    sleep 0.1
+done
+[ -n "$received" ] || die "the USB printer received nothing"
+read -r usb_job_file usb_job_bytes <<<"$received"
+
+step "9. Device-ID reports the job service received while job $usb_job ran"
+reports=$(grep '^dvid://' "$work/logs/jobservice.requests" || true)
+[ -n "$reports" ] || die "the job service received no device-ID report (filter hook log: /tmp/zeltrakfilterlib.log)"
+echo "$reports"
+echo "($(echo "$reports" | wc -l) reports: the hook sends one at once, one after 1 s, then one every 6 s;"
+echo " STS carries the printer's status record, Base64)"
+
+step "10. What the USB printer received: $work/received-usb/$usb_job_file ($usb_job_bytes bytes)"
+"$jobdump" "$work/received-usb/$usb_job_file" || die "zeltrak-jobdump rejected the USB job stream"
+
 step "Done"
 echo "Printed $pages pages through CUPS into the loopback printer; the stream above is valid."
+echo "Printed them again to the USB queue through the stand-in backend; the filter hook reported"
+echo "the printer's device ID to the job service while the job ran."
 echo "PNG previews: $work/previews   scheduler log: $work/cupsd/log/error_log"

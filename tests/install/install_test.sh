@@ -36,9 +36,13 @@ else
     [ $(( 0$(stat -c %a "$engine") & 022 )) -eq 0 ] || fail "the colour engine is group or world writable"
 fi
 
-for program in zeltrak-jobdump zeltrak-printersim; do
+for program in zeltrak-jobdump zeltrak-printersim zeltrak-jobservice zeltrak-usbbackend; do
     [ -x "$stage$bin_dir/$program" ] || fail "no program $bin_dir/$program"
 done
+# The stand-in usb backend belongs to the demo's private scheduler only: the
+# install must not put it among the system's backends.
+serverbin=${filter_dir%/filter}
+[ ! -e "$stage$serverbin/backend" ] || fail "the install put backends into $serverbin/backend"
 
 for name in "${ppds[@]}"; do
     ppd=$stage$ppd_dir/$name.ppd
