@@ -3,6 +3,7 @@
 
 #include "common/LogLine.h"
 #include "ipc/TransSocket.h"
+#include "ipc/TransToolSocket.h"
 
 #include <QMetaMethod>
 
@@ -19,8 +20,8 @@ constexpr unsigned kWakeStepUs = 1000;
 
 }  // namespace
 
-ServerThread::ServerThread(const char* name, QObject* parent)
-    : QThread(parent), m_server(new Trans_Socket_Server), m_name(QString::fromUtf8(name ? name : ""))
+ServerThread::ServerThread(const char* name, QObject* parent, zeltrak::Variant variant)
+    : QThread(parent), m_variant(variant), m_server(new Trans_Socket_Server), m_name(QString::fromUtf8(name ? name : ""))
 {
     m_server->createServer(name);
     zeltrak::log_line("create server:%s", name ? name : "");
@@ -36,7 +37,10 @@ ServerThread::~ServerThread()
     // The loop clears the flag when it has ended.
     auto looping = [this] { return isRunning() && m_exit.load() == 1; };
     while (looping()) {
-        Trans_Socket_Client(name.constData()).tryConnectToServer();
+        if (m_variant == zeltrak::Variant::Tool)
+            Trans_Client(name.constData()).tryConnectToServer();
+        else
+            Trans_Socket_Client(name.constData()).tryConnectToServer();
         for (unsigned waited = 0; waited < kWakePauseUs && looping(); waited += kWakeStepUs)
             usleep(kWakeStepUs);
     }
@@ -45,7 +49,8 @@ ServerThread::~ServerThread()
     // everything the loop did before the server is deleted, in a way thread
     // checkers can see through QThread's own waiting.
     m_exit.load();
-    zeltrak::log_line("ServerThread exit");
+    if (m_variant == zeltrak::Variant::Library)
+        zeltrak::log_line("ServerThread exit");
     if (!name.isEmpty() && access(name.constData(), F_OK) == 0)
         unlink(name.constData());
     delete m_server;
@@ -67,6 +72,7 @@ void ServerThread::run()
             break;
         msleep(m_server->socketFd() < 0 ? kNoSocketPauseMs : kFailedAcceptPauseMs);
     }
-    zeltrak::log_line("delete server thread:%s", m_name.toUtf8().constData());
+    if (m_variant == zeltrak::Variant::Library)
+        zeltrak::log_line("delete server thread:%s", m_name.toUtf8().constData());
     m_exit = 0;
 }

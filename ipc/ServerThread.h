@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/Export.h"
+#include "common/Variant.h"
 
 #include <QString>
 #include <QThread>
@@ -19,8 +20,9 @@ class ZELTRAK_EXPORT ServerThread : public QThread {
     Q_OBJECT
 public:
     // Creates the server at name (the socket file exists on return); the
-    // thread is not started.
-    ServerThread(const char* name, QObject* parent = nullptr);
+    // thread is not started. The tool's variant stops the same way but
+    // through the tool's client and without the library's last log lines.
+    ServerThread(const char* name, QObject* parent = nullptr, zeltrak::Variant variant = zeltrak::variant());
     // Stops the loop by connecting to its own socket, so the blocked accept
     // returns and the loop sees the exit flag; waits for the thread, then
     // removes the socket file and the server.
@@ -38,6 +40,7 @@ protected:
     void run() override;
 
 private:
+    zeltrak::Variant m_variant;
     Trans_Socket_Server* m_server;
     QString m_name;
     std::atomic<int> m_exit{0};

@@ -151,21 +151,34 @@ Trans_Socket_Client::Trans_Socket_Client(const char* name) : Trans_Virtual_Clien
 
 Trans_Socket_Client::~Trans_Socket_Client() = default;
 
+Trans_Socket_Client::ConnectResult Trans_Socket_Client::connectOnce()
+{
+    if (!server_name[0])
+        return ConnectResult::NoPath;
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return ConnectResult::NoSocket;
+    sockaddr_un address;
+    const bool connected = make_address(server_name, address) && connect_retrying(fd, address) == 0;
+    ::close(fd);
+    return connected ? ConnectResult::Connected : ConnectResult::Refused;
+}
+
 int Trans_Socket_Client::tryConnectToServer()
 {
-    if (!server_name[0]) {
+    switch (connectOnce()) {
+    case ConnectResult::NoPath:
         zeltrak::log_line("tryConnectToServer:cannot get server path");
         return -1;
-    }
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
+    case ConnectResult::NoSocket:
         zeltrak::log_line("tryConnectToServer:cannot creat socket");
         return -1;
+    case ConnectResult::Refused:
+        return -2;
+    case ConnectResult::Connected:
+        break;
     }
-    sockaddr_un address;
-    int result = make_address(server_name, address) && connect_retrying(fd, address) == 0 ? 0 : -2;
-    ::close(fd);
-    return result;
+    return 0;
 }
 
 int Trans_Socket_Client::writeThenRead(char* buffer, int size)

@@ -46,4 +46,9 @@ public:
     // Connects and closes at once: 0, or -2 when no server accepts (-1
     // without a name or socket).
     int tryConnectToServer() override;
+
+    // The connection test without a word in the log, for callers that say
+    // it in their own words.
+    enum class ConnectResult { Connected, NoPath, NoSocket, Refused };
+    ConnectResult connectOnce();
 };

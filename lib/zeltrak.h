@@ -42,6 +42,7 @@
 #include "ipc/TransMem.h"
 #include "ipc/TransMsg.h"
 #include "ipc/TransSocket.h"
+#include "ipc/TransToolSocket.h"
 #include "ipc/TransVirtual.h"
 #include "ipc/filterlib_struct.h"
 #include "protocol/AuthorizeExchanges.h"

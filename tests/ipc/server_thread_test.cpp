@@ -6,6 +6,7 @@
 
 #include "ipc/ServerThread.h"
 #include "ipc/TransSocket.h"
+#include "ipc/TransToolSocket.h"
 
 #include <gtest/gtest.h>
 
@@ -85,13 +86,16 @@ TEST(ServerThread, EightProcessesOfAThousandRequestsAreAllAnswered)
     EXPECT_EQ(open_descriptors(), before);
 }
 
-TEST(ServerThread, StopsWhileBlockedInAccept)
+// Both variants stop a loop blocked in accept by connecting to it.
+class ServerThreadStop : public testing::TestWithParam<zeltrak::Variant> {};
+
+TEST_P(ServerThreadStop, StopsWhileBlockedInAccept)
 {
     testsupport::TempDir dir;
     const std::string path = dir / "idle.sock";
     ipctest::Recorder recorder;
     std::atomic<int> connections{0};
-    auto thread = std::make_unique<ServerThread>(path.c_str());
+    auto thread = std::make_unique<ServerThread>(path.c_str(), nullptr, GetParam());
     EXPECT_TRUE(testsupport::exists(path));
     answer_directly(*thread, recorder, connections);
     thread->start();
@@ -102,12 +106,44 @@ TEST(ServerThread, StopsWhileBlockedInAccept)
     EXPECT_STREQ(buffer, "echo:one");
     thread.reset();
     EXPECT_FALSE(testsupport::exists(path));
-    // The connection that woke the loop carried no request.
+    // The connection that woke the loop was reported too, and carried no request.
+    EXPECT_EQ(connections.load(), 2);
     EXPECT_EQ(recorder.calls.load(), 1);
     EXPECT_EQ(client.tryConnectToServer(), -2);
 
     // Never started: nothing to wake.
-    ServerThread unstarted((dir / "unstarted.sock").c_str());
+    ServerThread unstarted((dir / "unstarted.sock").c_str(), nullptr, GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, ServerThreadStop,
+                         testing::Values(zeltrak::Variant::Library, zeltrak::Variant::Tool),
+                         [](const testing::TestParamInfo<zeltrak::Variant>& info) {
+                             return info.param == zeltrak::Variant::Tool ? "Tool" : "Library";
+                         });
+
+// The tool's plain classes serve and ask exactly as the socket mechanism does.
+TEST(ToolSocketCopy, ServesAndAsksLikeTheSocketMechanism)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir / "tool.sock";
+    Trans_Server server;
+    server.createServer(path.c_str());
+    ASSERT_GE(server.socketFd(), 0);
+    ipctest::Recorder recorder;
+    std::thread serving([&] { server.readThenWrite(server.any_client_connected(), ipctest::Recorder::echo, &recorder); });
+    Trans_Client client(path.c_str());
+    char buffer[1025] = "ping";
+    EXPECT_EQ(client.writeThenRead(buffer, 1024), 0);
+    serving.join();
+    EXPECT_STREQ(buffer, "echo:ping");
+
+    // A path where nothing can be created: a server without a socket.
+    Trans_Server none;
+    none.createServer((dir / "missing/x.sock").c_str());
+    EXPECT_LT(none.socketFd(), 0);
+    Trans_Client nobody((dir / "missing/x.sock").c_str());
+    nobody.tryConnectToServer();  // only logged
+    EXPECT_EQ(nobody.writeThenRead(buffer, 1024), -2);
 }
 
 TEST(ServerThread, FailedSocketDoesNotSpin)
