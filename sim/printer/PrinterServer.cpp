@@ -60,7 +60,7 @@ int bind_printer(Printer& p, int& sharedSnmpPort, std::string& error)
     }
     if (!p.commands.ok())
         complain(p.prefix + "starting from the factory state: " + p.commands.error());
-    p.usb = std::make_unique<UsbPort>(o.usbSocket, o.jobDir, p.commands);
+    p.usb = std::make_unique<UsbPort>(o.usbSocket, o.jobDir, p.commands, p.source);
     if (!p.usb->ok()) {
         error = "cannot serve USB on " + o.usbSocket;
         return -1;

@@ -24,8 +24,9 @@ constexpr int kPollMs = 200;
 
 }  // namespace
 
-UsbPort::UsbPort(std::string socketPath, const std::string& jobDir, devicecmd::PrinterCommands& commands)
-    : m_path(std::move(socketPath)), m_store(jobDir + "/usb"), m_commands(commands)
+UsbPort::UsbPort(std::string socketPath, const std::string& jobDir, devicecmd::PrinterCommands& commands,
+                 DeviceIdSource& status)
+    : m_path(std::move(socketPath)), m_store(jobDir + "/usb"), m_commands(commands), m_status(status)
 {
     if (m_path.empty())
         return;
@@ -83,7 +84,7 @@ void UsbPort::serve()
         if (fds[0].revents & POLLIN) {
             int client = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
             if (client >= 0)
-                sessions.emplace(client, std::make_unique<UsbSession>(m_store, m_commands));
+                sessions.emplace(client, std::make_unique<UsbSession>(m_store, m_commands, m_status));
         }
         for (size_t i = 1; i < fds.size(); ++i) {
             if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))

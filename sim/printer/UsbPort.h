@@ -9,6 +9,8 @@
 
 namespace zeltrak::sim {
 
+class DeviceIdSource;
+
 namespace devicecmd {
 class PrinterCommands;
 }
@@ -18,8 +20,10 @@ class PrinterCommands;
 // beside the raw port. USB print jobs go to JOBDIR/usb/job-N.bin.
 class UsbPort {
 public:
-    // Command packets are answered by `commands`, which also logs every job.
-    UsbPort(std::string socketPath, const std::string& jobDir, devicecmd::PrinterCommands& commands);
+    // Command packets are answered by `commands`, which also logs every job;
+    // `status` shows the printer printing while a USB job comes in.
+    UsbPort(std::string socketPath, const std::string& jobDir, devicecmd::PrinterCommands& commands,
+            DeviceIdSource& status);
     // Stops serving and removes the socket file.
     ~UsbPort();
     UsbPort(const UsbPort&) = delete;
@@ -35,6 +39,7 @@ private:
     std::string m_path;
     JobStore m_store;
     devicecmd::PrinterCommands& m_commands;
+    DeviceIdSource& m_status;
     int m_listenFd = -1;
     bool m_ok = true;
     std::atomic<bool> m_stop{false};

@@ -6,6 +6,8 @@
 
 namespace zeltrak::sim {
 
+class DeviceIdSource;
+
 namespace devicecmd {
 class PrinterCommands;
 }
@@ -16,8 +18,8 @@ class PrinterCommands;
 // in.
 class UsbSession {
 public:
-    UsbSession(JobStore& store, devicecmd::PrinterCommands& commands)
-        : m_store(store), m_commands(commands), m_control(commands), m_bulk(commands)
+    UsbSession(JobStore& store, devicecmd::PrinterCommands& commands, DeviceIdSource& status)
+        : m_store(store), m_commands(commands), m_status(status), m_control(commands), m_bulk(commands)
     {
     }
     ~UsbSession();
@@ -37,6 +39,7 @@ private:
 
     JobStore& m_store;
     devicecmd::PrinterCommands& m_commands;
+    DeviceIdSource& m_status;
     JobFile m_job;
     bool m_hasJob = false;
     CommandResponder m_control;
