@@ -22,6 +22,10 @@ public:
     static const char* const lock_scan_info_file;     // which device the scanner driver scans
     // ---- end of USB transport ----
 
+    // The status store shared by every process, and its lock file.
+    static const char* const status_file;
+    static const char* const status_lock_file;
+
     // The series of the first model whose text begins the printer's
     // make-and-model text (case matters); 0 for an unknown model.
     static int getModelSerial(Printer_struct* printer);

@@ -91,8 +91,14 @@ TEST_F(ProbeDeviceId, PrefersIpv4ForANameWithBothAddresses)
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the preloaded resolver would come before the sanitizer runtime";
 #endif
-    const char* wrapper = "/usr/lib/x86_64-linux-gnu/libnss_wrapper.so";
-    if (!std::filesystem::exists(wrapper))
+    // Debian puts it in the multiarch folder of the machine (x86-64, arm64).
+    std::string wrapper;
+    for (const char* arch : {"x86_64-linux-gnu", "aarch64-linux-gnu"}) {
+        const std::string candidate = std::string("/usr/lib/") + arch + "/libnss_wrapper.so";
+        if (std::filesystem::exists(candidate))
+            wrapper = candidate;
+    }
+    if (wrapper.empty())
         GTEST_SKIP() << "needs libnss-wrapper for a host name of its own";
     // The resolver lists the IPv6 address first; the printer answers only on IPv4.
     {
@@ -102,7 +108,7 @@ TEST_F(ProbeDeviceId, PrefersIpv4ForANameWithBothAddresses)
     setenv("NSS_WRAPPER_HOSTS", (dir + "/hosts").c_str(), 1);
     setenv("NSS_WRAPPER_PASSWD", "/etc/passwd", 1);
     setenv("NSS_WRAPPER_GROUP", "/etc/group", 1);
-    setenv("LD_PRELOAD", wrapper, 1);
+    setenv("LD_PRELOAD", wrapper.c_str(), 1);
     RunResult dual = probe({"--uri", "socket://dual.test:9100"});
     RunResult six = probe({"--uri", "socket://six.test:9100"});
     unsetenv("LD_PRELOAD");
