@@ -46,6 +46,21 @@ std::string name_of(const Printer_struct& p)
     return std::string(p.name, strnlen(p.name, sizeof p.name));
 }
 
+// One operation on the store: under the store lock, on the store opened for
+// access. The lock's result when it cannot be taken, -1 when the store
+// cannot be opened, otherwise what work returns.
+template <typename Work>
+int with_store(std::mutex& mutex, FileLocker& locker, StoreFile::Access access, Work work)
+{
+    LockedStore locked(mutex, locker);
+    if (locked.result() != 0)
+        return locked.result();
+    StoreFile file(access);
+    if (!file.isOpen())
+        return -1;
+    return work(file);
+}
+
 QString mdl_tree()
 {
     // "printer/mdl" without the separator: remove() takes the key itself.
@@ -60,14 +75,10 @@ int StatusManager::savePrinterToFile(Printer_struct* printer)
 {
     if (!printer)
         return -1;
-    LockedStore locked(m_mutex, m_locker);
-    if (locked.result() != 0)
-        return locked.result();
-    StoreFile file(StoreFile::Access::Write);
-    if (!file.isOpen())
-        return -1;
-    store::writePrinter(file.settings(), store::group(printersKey, name_of(*printer).c_str()), *printer);
-    return file.commit();
+    return with_store(m_mutex, m_locker, StoreFile::Access::Write, [&](StoreFile& file) {
+        store::writePrinter(file.settings(), store::group(printersKey, name_of(*printer).c_str()), *printer);
+        return file.commit();
+    });
 }
 
 int StatusManager::savePrintersToFile(const QList<Printer_struct>& printers)
@@ -89,20 +100,17 @@ int StatusManager::getPrintersFromFile(PrinterCallback callback, void* user)
     if (!callback)
         return -1;
     QVector<Printer_struct> printers;
-    {
-        LockedStore locked(m_mutex, m_locker);
-        if (locked.result() != 0)
-            return locked.result();
-        StoreFile file(StoreFile::Access::Read);
-        if (!file.isOpen())
-            return -1;
+    const int result = with_store(m_mutex, m_locker, StoreFile::Access::Read, [&](StoreFile& file) {
         QSettings& s = file.settings();
         s.beginGroup(QString::fromUtf8(printersKey));
         const QStringList names = s.childGroups();
         s.endGroup();
         for (const QString& name : names)
             printers.append(store::readPrinter(s, QString::fromUtf8(printersKey) + name));
-    }
+        return 0;
+    });
+    if (result != 0)
+        return result;
     for (Printer_struct& p : printers)
         callback(user, &p);
     return 0;
@@ -112,31 +120,23 @@ int StatusManager::saveStatusToFile(const char* printerName, PRINTER_STATUS* sta
 {
     if (!printerName || !status)
         return -1;
-    LockedStore locked(m_mutex, m_locker);
-    if (locked.result() != 0)
-        return locked.result();
-    StoreFile file(StoreFile::Access::Write);
-    if (!file.isOpen())
-        return -1;
-    store::writeRawStatus(file.settings(), store::group(statusKey, printerName), *status);
-    return file.commit();
+    return with_store(m_mutex, m_locker, StoreFile::Access::Write, [&](StoreFile& file) {
+        store::writeRawStatus(file.settings(), store::group(statusKey, printerName), *status);
+        return file.commit();
+    });
 }
 
 int StatusManager::getStatusFromFile(const char* printerName, PRINTER_STATUS* status)
 {
     if (!printerName || !status)
         return -1;
-    LockedStore locked(m_mutex, m_locker);
-    if (locked.result() != 0)
-        return locked.result();
-    StoreFile file(StoreFile::Access::Read);
-    if (!file.isOpen())
-        return -1;
-    const QString group = store::group(statusKey, printerName);
-    if (!file.settings().contains(group + QStringLiteral("/PrinterStatus")))
-        return -1;
-    store::readRawStatus(file.settings(), group, *status);
-    return 0;
+    return with_store(m_mutex, m_locker, StoreFile::Access::Read, [&](StoreFile& file) {
+        const QString group = store::group(statusKey, printerName);
+        if (!file.settings().contains(group + QStringLiteral("/PrinterStatus")))
+            return -1;
+        store::readRawStatus(file.settings(), group, *status);
+        return 0;
+    });
 }
 
 namespace {
@@ -155,78 +155,57 @@ int StatusManager::savePrinterInfoToFile(const char* printerName, PrinterInfo_st
 {
     if (!printerName || !info)
         return -1;
-    LockedStore locked(m_mutex, m_locker);
-    if (locked.result() != 0)
-        return locked.result();
-    StoreFile file(StoreFile::Access::Write);
-    if (!file.isOpen())
-        return -1;
-    write_info(file.settings(), printerName, *info);
-    return file.commit();
+    return with_store(m_mutex, m_locker, StoreFile::Access::Write, [&](StoreFile& file) {
+        write_info(file.settings(), printerName, *info);
+        return file.commit();
+    });
 }
 
 int StatusManager::savePrinterInfosToFile(const QList<PrinterInfo_struct>& infos)
 {
-    LockedStore locked(m_mutex, m_locker);
-    if (locked.result() != 0)
-        return locked.result();
-    StoreFile file(StoreFile::Access::Write);
-    if (!file.isOpen())
-        return -1;
-    for (const PrinterInfo_struct& info : infos) {
-        write_info(file.settings(), name_of(info.printer).c_str(), info);
-    }
-    return file.commit();
+    return with_store(m_mutex, m_locker, StoreFile::Access::Write, [&](StoreFile& file) {
+        for (const PrinterInfo_struct& info : infos)
+            write_info(file.settings(), name_of(info.printer).c_str(), info);
+        return file.commit();
+    });
 }
 
 int StatusManager::getPrinterInfoFromFile(const char* printerName, PrinterInfo_struct* info)
 {
     if (!printerName || !info)
         return -1;
-    LockedStore locked(m_mutex, m_locker);
-    if (locked.result() != 0)
-        return locked.result();
-    StoreFile file(StoreFile::Access::Read);
-    if (!file.isOpen())
-        return -1;
-    QSettings& s = file.settings();
-    const QString printerGroup = store::group(printerinfoKey, printerName, "printer");
-    if (!s.contains(printerGroup + QStringLiteral("/name")))
-        return -1;
-    PrinterInfo_struct read;
-    read.printer = store::readPrinter(s, printerGroup);
-    read.status = store::readInfoStatus(s, store::group(printerinfoKey, printerName, "status"));
-    // A device busy with another user is reachable, just not free: show it
-    // connected, with the in-use code as its state.
-    if (read.printer.status == UIConfig::usb_error_scanning) {
-        read.printer.status = 0;
-        read.printer.isConnected = true;
-        read.status.PrinterStatus = UIConfig::usb_error_scanning;
-    }
-    *info = read;
-    return 0;
+    return with_store(m_mutex, m_locker, StoreFile::Access::Read, [&](StoreFile& file) {
+        QSettings& s = file.settings();
+        const QString printerGroup = store::group(printerinfoKey, printerName, "printer");
+        if (!s.contains(printerGroup + QStringLiteral("/name")))
+            return -1;
+        PrinterInfo_struct read;
+        read.printer = store::readPrinter(s, printerGroup);
+        read.status = store::readInfoStatus(s, store::group(printerinfoKey, printerName, "status"));
+        // A device busy with another user is reachable, just not free: show it
+        // connected, with the in-use code as its state.
+        if (read.printer.status == UIConfig::usb_error_scanning) {
+            read.printer.status = 0;
+            read.printer.isConnected = true;
+            read.status.PrinterStatus = UIConfig::usb_error_scanning;
+        }
+        *info = read;
+        return 0;
+    });
 }
 
 int StatusManager::clearPrintersOfFile()
 {
-    LockedStore locked(m_mutex, m_locker);
-    if (locked.result() != 0)
-        return locked.result();
-    StoreFile file(StoreFile::Access::Write);
-    if (!file.isOpen())
-        return -1;
-    file.settings().remove(mdl_tree());
-    return file.commit();
+    return with_store(m_mutex, m_locker, StoreFile::Access::Write, [&](StoreFile& file) {
+        file.settings().remove(mdl_tree());
+        return file.commit();
+    });
 }
 
 int StatusManager::clearFile()
 {
-    LockedStore locked(m_mutex, m_locker);
-    if (locked.result() != 0)
-        return locked.result();
-    StoreFile file(StoreFile::Access::Write);
-    if (!file.isOpen())
-        return -1;
-    file.settings().clear();
-    return file.commit();
+    return with_store(m_mutex, m_locker, StoreFile::Access::Write, [&](StoreFile& file) {
+        file.settings().clear();
+        return file.commit();
+    });
 }
