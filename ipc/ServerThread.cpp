@@ -58,7 +58,11 @@ ServerThread::~ServerThread()
 
 void ServerThread::run()
 {
-    while (m_exit.load() == 0) {
+    // The stop request counts only when it was there before an accept: the
+    // destructor's waking connection is then always accepted and reported,
+    // however late the loop comes back from the previous client.
+    for (;;) {
+        const bool stopping = m_exit.load() != 0;
         int fd = m_server->any_client_connected();
         if (fd >= 0) {
             // Nobody to hand the connection to: do not let it leak.
@@ -66,11 +70,11 @@ void ServerThread::run()
                 emit client_connect(fd);
             else
                 close(fd);
-            continue;
         }
-        if (m_exit.load() != 0)
+        if (stopping || (fd < 0 && m_exit.load() != 0))
             break;
-        msleep(m_server->socketFd() < 0 ? kNoSocketPauseMs : kFailedAcceptPauseMs);
+        if (fd < 0)
+            msleep(m_server->socketFd() < 0 ? kNoSocketPauseMs : kFailedAcceptPauseMs);
     }
     if (m_variant == zeltrak::Variant::Library)
         zeltrak::log_line("delete server thread:%s", m_name.toUtf8().constData());

@@ -106,8 +106,9 @@ TEST_P(ServerThreadStop, StopsWhileBlockedInAccept)
     EXPECT_STREQ(buffer, "echo:one");
     thread.reset();
     EXPECT_FALSE(testsupport::exists(path));
-    // The connection that woke the loop was reported too, and carried no request.
-    EXPECT_EQ(connections.load(), 2);
+    // The connection that woke the loop was reported too (a slow loop may
+    // see a second one, made 100 ms later), and none carried a request.
+    EXPECT_GE(connections.load(), 2);
     EXPECT_EQ(recorder.calls.load(), 1);
     EXPECT_EQ(client.tryConnectToServer(), -2);
 

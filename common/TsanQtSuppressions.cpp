@@ -1,4 +1,4 @@
-// ThreadSanitizer suppressions for test programs whose QThreads stop or signal across threads (linked only into them).
+// ThreadSanitizer suppressions for programs whose QThreads stop or signal across threads (ThreadSanitizer builds only).
 //
 // Qt is not built for the checker, and Qt 6 synchronises through its own
 // futex-based mutex, which the checker cannot see. So it misses two orders
