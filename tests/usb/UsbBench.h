@@ -1,6 +1,7 @@
 // The stage of one USB test: a private root for the lock files, the emulated bus, the simulated printer.
 #pragma once
 
+#include "../device/PrivateCupsd.h"
 #include "TestSupport.h"
 
 #include <string>
@@ -71,12 +72,8 @@ private:
 };
 
 // Runs a program (no shell) in this environment and captures its output.
-struct ProgramRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-ProgramRun run(const std::vector<std::string>& argv);
+using ProgramRun = testsupport::RunResult;
+using testsupport::run;
 
 // The programs under test.
 std::string probe_program();
