@@ -88,15 +88,9 @@ protected:
         ASSERT_FALSE(dir.empty());
         std::filesystem::create_directories(dir + "/root/tmp");
         setenv("ZELTRAK_ROOT", (dir + "/root").c_str(), 1);
-        setenv("ZELTRAK_SNMP_SLACK_MS", "300", 1);
         ASSERT_TRUE(simtest::replace_file(dir + "/status", kRecord));
-        sim = std::make_unique<SimProcess>(
-            std::vector<std::string> {"--model", "PC410DN", "--port", "0", "--port-file", dir + "/p.port", "--dir",
-                                      dir + "/jobs", "--snmp-port", "0", "--snmp-port-file", dir + "/p.snmp",
-                                      "--status-file", dir + "/status", "--device-id-file", dir + "/id"},
-            std::vector<std::string> {dir + "/p.port", dir + "/p.snmp"}, dir);
+        sim = simtest::start_network_printer(dir, {"--status-file", dir + "/status", "--device-id-file", dir + "/id"});
         ASSERT_TRUE(sim->ok()) << sim->error();
-        setenv("ZELTRAK_SNMP_PORT", std::to_string(SimProcess::port(dir + "/p.snmp")).c_str(), 1);
     }
 
     static RunResult status(std::vector<std::string> args)

@@ -116,13 +116,8 @@ protected:
         setenv("ZELTRAK_STATUS_POLL_MS", "20", 1);
         setenv("ZELTRAK_STATUS_TICK_MS", "10", 1);
         ASSERT_TRUE(simtest::replace_file(dir + "/status", record(100, 0)));
-        sim = std::make_unique<SimProcess>(
-            std::vector<std::string> {"--model", "PC410DN", "--port", "0", "--port-file", dir + "/p.port", "--dir",
-                                      dir + "/jobs", "--snmp-port", "0", "--snmp-port-file", dir + "/p.snmp",
-                                      "--status-file", dir + "/status"},
-            std::vector<std::string> {dir + "/p.port", dir + "/p.snmp"}, dir);
+        sim = simtest::start_network_printer(dir, {"--status-file", dir + "/status"});
         ASSERT_TRUE(sim->ok()) << sim->error();
-        setenv("ZELTRAK_SNMP_PORT", std::to_string(SimProcess::port(dir + "/p.snmp")).c_str(), 1);
         uri = "socket://127.0.0.1:" + std::to_string(SimProcess::port(dir + "/p.port"));
         ASSERT_TRUE(testsupport::shared_cupsd().addQueue("Watch_PC410DN", uri, ppd("tessaly-vireo-pc410dn")));
     }

@@ -178,4 +178,17 @@ int run_to_end(const std::vector<std::string>& args, const std::string& dir)
     return exit_status(status);
 }
 
+std::unique_ptr<SimProcess> start_network_printer(const std::string& dir, const std::vector<std::string>& more)
+{
+    std::vector<std::string> args{"--model", "PC410DN", "--port", "0", "--port-file", dir + "/p.port",
+                                  "--dir", dir + "/jobs", "--snmp-port", "0", "--snmp-port-file", dir + "/p.snmp"};
+    args.insert(args.end(), more.begin(), more.end());
+    auto sim = std::make_unique<SimProcess>(args, std::vector<std::string>{dir + "/p.port", dir + "/p.snmp"}, dir);
+    if (sim->ok()) {
+        setenv("ZELTRAK_SNMP_PORT", std::to_string(SimProcess::port(dir + "/p.snmp")).c_str(), 1);
+        setenv("ZELTRAK_SNMP_SLACK_MS", "300", 1);
+    }
+    return sim;
+}
+
 }  // namespace simtest

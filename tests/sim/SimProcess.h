@@ -1,6 +1,7 @@
 // Running zeltrak-printersim from a test: start, wait for its ports and report lines, stop.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -50,6 +51,12 @@ private:
     std::string m_outPath;
     std::string m_errPath;
 };
+
+// A PC410DN on loopback with its raw port and SNMP agent on free ports, its
+// port files and jobs in dir, more arguments appended (a device-ID or
+// status file, say); points this process's SNMP queries at its agent
+// (ZELTRAK_SNMP_PORT, with a short ZELTRAK_SNMP_SLACK_MS). Check ok().
+std::unique_ptr<SimProcess> start_network_printer(const std::string& dir, const std::vector<std::string>& more = {});
 
 // Runs the printer to its end (for command lines it refuses); the exit status.
 int run_to_end(const std::vector<std::string>& args, const std::string& dir);

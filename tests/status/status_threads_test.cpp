@@ -184,14 +184,8 @@ protected:
     {
         m_netDir = simtest::make_temp_dir("status-threads");
         ASSERT_TRUE(simtest::replace_file(m_netDir + "/id", id));
-        m_net = std::make_unique<simtest::SimProcess>(
-            std::vector<std::string>{"--model", "PC410DN", "--port", "0", "--port-file", m_netDir + "/p.port", "--dir",
-                                     m_netDir + "/jobs", "--snmp-port", "0", "--snmp-port-file", m_netDir + "/p.snmp",
-                                     "--device-id-file", m_netDir + "/id"},
-            std::vector<std::string>{m_netDir + "/p.port", m_netDir + "/p.snmp"}, m_netDir);
+        m_net = simtest::start_network_printer(m_netDir, {"--device-id-file", m_netDir + "/id"});
         ASSERT_TRUE(m_net->ok()) << m_net->error();
-        setenv("ZELTRAK_SNMP_PORT", std::to_string(simtest::SimProcess::port(m_netDir + "/p.snmp")).c_str(), 1);
-        setenv("ZELTRAK_SNMP_SLACK_MS", "300", 1);
     }
     void setNetworkId(const std::string& id) { ASSERT_TRUE(simtest::replace_file(m_netDir + "/id", id)); }
 
