@@ -72,11 +72,16 @@ TEST_F(UsbProbeTest, DeviceIdOfAUsbUriAndOfAUsbQueue)
 
     ProgramRun gone = run({probe_program(), "device-id", "--uri", "usb://Tessaly/Vireo%20PA1100N?serial=GONE"});
     EXPECT_EQ(gone.status, 1);
-    EXPECT_NE(gone.err.find("zeltrak-probe: device-id: error -1: operation failed\n"), std::string::npos) << gone.err;
+    EXPECT_NE(gone.err.find("zeltrak-probe: device-id: no device ID from usb://Tessaly/Vireo%20PA1100N?serial=GONE "
+                            "by USB: error -1: operation failed\n"),
+              std::string::npos)
+        << gone.err;
 
     ProgramRun claimed = run({probe_program(), "device-id", "--uri", "usb://Tessaly/Vireo%20PA1100N?serial=ZT0008"});
     EXPECT_EQ(claimed.status, 1);
-    EXPECT_NE(claimed.err.find("zeltrak-probe: device-id: error -6: Resource busy\n"), std::string::npos)
+    EXPECT_NE(claimed.err.find("zeltrak-probe: device-id: no device ID from "
+                               "usb://Tessaly/Vireo%20PA1100N?serial=ZT0008 by USB: error -6: Resource busy\n"),
+              std::string::npos)
         << claimed.err;
     EXPECT_TRUE(claimed.out.empty());
 }

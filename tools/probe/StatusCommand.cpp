@@ -1,11 +1,10 @@
 // zeltrak-probe status: a printer's status, read from its device ID as the status threads read it, field by field.
+#include "DeviceIdRead.h"
 #include "ProbeResult.h"
 #include "QueuePrinter.h"
 #include "StatusFields.h"
 #include "Subcommand.h"
 
-#include "device/DeviceIO.h"
-#include "device/DeviceManager.h"
 #include "status/StatusConversion.h"
 #include "status/StatusDecoder.h"
 
@@ -20,18 +19,6 @@ namespace {
 // sees exactly the ID text the status threads decode.
 constexpr int kStatusIdSize = 1024;
 
-void set_read_failure(DeviceIO* io, const Printer_struct& printer)
-{
-    const std::string uri = printer.deviceUri;
-    const char* address = io->getDeviceAddress();
-    if (io->type() == DeviceIO::TYPE_USB)
-        set_failure_context("no device ID from " + uri + " by USB");
-    else if (*address)
-        set_failure_context("no device ID from " + uri + " by SNMP at " + address);
-    else
-        set_failure_context("the host of " + uri + " does not resolve");
-}
-
 }  // namespace
 
 int status_main(int argc, char** argv)
@@ -40,19 +27,11 @@ int status_main(int argc, char** argv)
     if (int r = printer_of_arguments(argc, argv, printer); r != 0)
         return r;
 
-    DeviceManager manager;
-    DeviceIO* io = manager.getDevice(&printer);
-    if (!io) {
-        set_failure_context(std::string("no transport serves ") + printer.deviceUri);
-        return -1;
-    }
     // The ID is read here rather than through getStatusFromDevice, whose -1
     // would not tell a silent device from an ID without a status field.
     char id[kStatusIdSize + 1] = {};
-    if (const int r = io->getDeviceId(&printer, id, kStatusIdSize); r != 0) {
-        set_read_failure(io, printer);
+    if (const int r = read_device_id(printer, id, kStatusIdSize); r != 0)
         return r;
-    }
     // A short or malformed status value leaves the rest of the record as it
     // was: zeros, as the library's own reads start.
     PRINTER_STATUS raw {};
