@@ -51,7 +51,7 @@ jbig_floor=(pbmtojbg -q -o 0 -p 64 -c -r -s 128 -m 0)
 mkdir -p "$work"/{pdf,raster,out,planes,floor,root/usr/lib,root/tmp}
 ln -sf "$engine" "$work/root/usr/lib/libzeltrakcl.so"
 
-# ---------------------------------------------------------------- content ---
+# Content
 # Cases: name, page program, raster options (also the filter's options).
 job10="1 photopage showpage 2 textpage showpage 3 vectorpage showpage
 4 mixedpage showpage 5 textpage showpage 6 photopage showpage
@@ -116,7 +116,7 @@ check_raster() {
     echo "${h[0]}x${h[1]} ${h[3]}-bit ${h[5]}dpi"
 }
 
-# ---------------------------------------------------------------- timing ----
+# Timing
 # Each timed command leaves "wall user sys maxrss_kb" in the file named first.
 timed() {
     local tf=$1; shift
@@ -172,7 +172,7 @@ check_floor_sizes() {
     echo $bad
 }
 
-# ---------------------------------------------------------------- main ------
+# Main
 for c in "${cases[@]}"; do make_raster "$c"; done
 declare -A geometry
 geometry[color600]=$(check_raster color600 24 600)

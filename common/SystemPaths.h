@@ -13,7 +13,7 @@ inline constexpr const char* kHostIdentityFile = "/usr/share/zeltrak/info.ini";
 inline constexpr const char* kEncryptDumpOriginal = "/tmp/Tessaly_KEPA_original.raw";
 inline constexpr const char* kEncryptDumpEncrypted = "/tmp/Tessaly_KEPA_encrypted.raw";
 
-// ---- Common services and device access (logging, settings, locks) ----
+// Common services and device access (logging, settings, locks)
 // Diagnostic log of the library, and the name pattern of the tool's per-run
 // log (application name, then UTC year, month, day, hour, minute, second).
 inline constexpr const char* kLibraryLog = "/tmp/zeltrakservice.log";
@@ -32,9 +32,8 @@ inline constexpr const char* kScannerInfo = "/tmp/.zeltrakscan_used";
 // The tool's older names for the scanner lock and its info file.
 inline constexpr const char* kToolScannerLock = "/tmp/.scanner_lock";
 inline constexpr const char* kToolScannerInfo = "/tmp/.scanner_info_lock";
-// ---- end of common services and device access ----
 
-// ---- Printer status store and inter-process transports ----
+// Printer status store and inter-process transports
 // The status store every reader shares and the lock file guarding it.
 inline constexpr const char* kStatusStore = "/tmp/.zeltrakstatus";
 inline constexpr const char* kStatusStoreLock = "/tmp/.zeltrakstatus_lock";
@@ -51,7 +50,6 @@ inline constexpr const char* kFilterHookLog = "/tmp/zeltrakfilterlib.log";
 inline constexpr const char* kMsgQueueKeyFile = "/tmp/.zeltrakmsg";
 inline constexpr const char* kMemQueueKeyFile = "/tmp/.zeltrakmem";
 inline constexpr const char* kFileExchange = "/tmp/.zeltrakexchange";
-// ---- end of printer status store and inter-process transports ----
 
 // Returns the path the process should use for one of the paths above. An
 // installed build uses the path unchanged; a build configured with

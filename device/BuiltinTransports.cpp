@@ -9,11 +9,6 @@ namespace zeltrak {
 
 void register_builtin_transports(AddTransport add)
 {
-    // Each transport adds its line here, e.g.
-    //   add(DeviceIO::TYPE_USB, [] () -> DeviceIO* { return new UsbIO; });
-    //   add(DeviceIO::TYPE_NETWORK, [] () -> DeviceIO* { return new NetIO; });
-    // Until then DeviceManager hands out no transport for that kind.
-    (void)add;
     add(DeviceIO::TYPE_USB, []() -> DeviceIO* { return new UsbIO; });
     add(DeviceIO::TYPE_NETWORK, []() -> DeviceIO* { return new NetIO; });
 }

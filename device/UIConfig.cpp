@@ -11,14 +11,13 @@
 
 const char* const UIConfig::log_file = zeltrak::paths::kLibraryLog;
 const char* const UIConfig::g_config_file = zeltrak::paths::kLibrarySettingsFile;
-// ---- USB transport ----
+// USB transport
 const char* const UIConfig::lock_stm_file = zeltrak::paths::kUsbAccessLock;
 const char* const UIConfig::status_file = zeltrak::paths::kStatusStore;
 const char* const UIConfig::status_lock_file = zeltrak::paths::kStatusStoreLock;
 const char* const UIConfig::lock_vopscan_info_file = zeltrak::paths::kDeviceInUseMarker;
 const char* const UIConfig::lock_scan_file = zeltrak::paths::kScannerLock;
 const char* const UIConfig::lock_scan_info_file = zeltrak::paths::kScannerInfo;
-// ---- end of USB transport ----
 
 namespace {
 

@@ -12,7 +12,7 @@ public:
     static const char* const log_file;
     static const char* const g_config_file;
 
-    // ---- USB transport: UsbIO::open's own result codes and its lock files ----
+    // USB transport: UsbIO::open's own result codes and its lock files
     static constexpr int usb_error_printing = 1;      // a queue of the device prints, or CUPS cannot be asked
     static constexpr int usb_error_scanning = 106;    // the device is being scanned
     static constexpr int usb_error_usb_locked = 256;  // the USB access lock cannot be taken
@@ -20,7 +20,6 @@ public:
     static const char* const lock_vopscan_info_file;  // device-in-use marker
     static const char* const lock_scan_file;          // scanner lock of the scanner driver
     static const char* const lock_scan_info_file;     // which device the scanner driver scans
-    // ---- end of USB transport ----
 
     // The status store shared by every process, and its lock file.
     static const char* const status_file;

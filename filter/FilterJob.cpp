@@ -193,7 +193,7 @@ private:
     int m_exitStatus = 0;
 
     JobOptions m_opt;
-    // The job state, named as the job stream's documentation names it.
+    // The job state, under the names the job stream gives it.
     int Page = 0;
     int pagemodel = 0;
     int dpi = 600;

@@ -56,7 +56,7 @@ public:
     int searchPrinter(char* buffer);
     int connectPrinter(char* buffer);
 
-    // ---- Settings and maintenance ----
+    // Settings and maintenance
     int ipv4_get(net_info_st* record);
     int ipv4_set(net_info_st* record);
     int ipv6_get(net_ipv6_st* record);
@@ -96,7 +96,7 @@ public:
     // Tool only.
     int setAutoTestCmd(_AT_PUT_PANEL_KEY* record);
 
-    // ---- Authorisation (tool only) ----
+    // Authorisation (tool only)
     int setLogin(_AUTHORIZE_LOGIN* record);
     int getLogin(_AUTHORIZE_GET_LOGIN* record);
     int setPermission(_AUTHORIZE_SET_PERMISSION* record);

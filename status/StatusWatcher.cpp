@@ -13,6 +13,9 @@
 
 #include <cstring>
 
+// The process-wide choice of the watchers' source (UseStatusThread.h).
+bool use_status_thread = true;
+
 namespace {
 
 int append_printer(void* user, Printer_struct* printer)

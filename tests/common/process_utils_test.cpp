@@ -44,7 +44,7 @@ protected:
     std::string m_log;
 };
 
-// ---- get_string_from_shell_cmd ----
+// Get_string_from_shell_cmd
 
 TEST_F(ProcessUtilsTest, LibraryShellOutputFirstLineOrAll)
 {
@@ -77,7 +77,7 @@ TEST_F(ProcessUtilsTest, ToolShellOutputGoesThroughAFileThatIsRemoved)
     EXPECT_EQ(left, 0);
 }
 
-// ---- printer_is_printing, against an lpstat stand-in ----
+// Printer_is_printing, against an lpstat stand-in
 
 class QueueActivityTest : public ProcessUtilsTest {
 protected:
@@ -151,7 +151,7 @@ TEST_F(QueueActivityTest, MissingLpstatMeansNotPrinting)
     EXPECT_FALSE(printer_is_printing("pfx"));
 }
 
-// ---- is_disk_no_space ----
+// Is_disk_no_space
 
 TEST_F(ProcessUtilsTest, DiskSpaceComparesAvailableMegabytes)
 {
@@ -184,7 +184,7 @@ TEST_F(ProcessUtilsTest, ToolReportsDiskSpaceOnStandardError)
     EXPECT_EQ(read_file(m_log), "");
 }
 
-// ---- is_app_running, across processes ----
+// Is_app_running, across processes
 
 TEST_F(ProcessUtilsTest, SecondInstanceFindsTheFirstAndStaleSocketsAreReplaced)
 {

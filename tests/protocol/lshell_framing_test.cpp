@@ -51,7 +51,7 @@ protected:
     std::unique_ptr<CountingShell> shell;
 };
 
-// ---- Bytes on the wire, written out from the command table ----
+// Bytes on the wire, written out from the command table
 
 TEST_F(Framing, Ipv4SetSendsTheRecordAndZeroFillAndReadsABareHeader)
 {
@@ -192,7 +192,7 @@ TEST_F(Framing, ASearchAnswerWithoutTheMagicFails)
     EXPECT_EQ(shell->searchPrinter(buffer), -1);
 }
 
-// ---- Read attempts ----
+// Read attempts
 
 struct RetryCase {
     int type;
@@ -265,7 +265,7 @@ TEST_F(Framing, OnlyTheToolClearsTheReplyBufferBeforeReading)
     EXPECT_EQ(shell->ipv4_get(&record), 0);
 }
 
-// ---- Results ----
+// Results
 
 TEST_F(Framing, ARefusedSetIsMinusOneForTheToolAndTheStatusForTheLibrary)
 {

@@ -32,7 +32,7 @@ jobtest::Bytes gray_job()
     return jobtest::job(false, false, body);
 }
 
-// ---- Logins ----
+// Logins
 
 TEST_F(SimulatedPrinter, TheFactoryAdministratorLogsInAndWrongCredentialsAreRefused)
 {
@@ -102,7 +102,7 @@ TEST_F(SimulatedPrinter, ChangingCommandsNeedTheOperatorIdAndCheckCodeOfACurrent
     EXPECT_EQ(client->names(again, AuthorizeList::Users), Names({"<failed>"}));
 }
 
-// ---- Accounts ----
+// Accounts
 
 TEST_F(SimulatedPrinter, TheSuperAdministratorAddsOneSecurityAdministratorAndNoAuditor)
 {
@@ -258,7 +258,7 @@ TEST_F(SimulatedPrinter, WhoMayChangeWhosePassword)
     EXPECT_EQ(client->changePassword(sec, "nobody", "whatever1", nullptr, kAud), -1);
 }
 
-// ---- What an auditor may do ----
+// What an auditor may do
 
 TEST_F(SimulatedPrinter, AnAuditorReadsTheLogsAndSwitchesAndChangesNothing)
 {
@@ -315,7 +315,7 @@ TEST_F(SimulatedPrinter, AListAnswerNeedsItsOwnAcceptedRequest)
     EXPECT_EQ(answer(0x0700, 14, nullptr, 0)[10], dc::kNoListRequest);
 }
 
-// ---- Whitelists and switches ----
+// Whitelists and switches
 
 TEST_F(SimulatedPrinter, MachineWhitelistAddDeleteModify)
 {
@@ -397,7 +397,7 @@ TEST_F(SimulatedPrinter, SecurityFunctionSwitches)
     EXPECT_EQ(log[2].role, kSec);
 }
 
-// ---- The print log ----
+// The print log
 
 TEST_F(SimulatedPrinter, APrintedJobIsLoggedWithItsUserDocumentPaperPortAndPages)
 {
@@ -433,7 +433,7 @@ TEST_F(SimulatedPrinter, APrintedJobIsLoggedWithItsUserDocumentPaperPortAndPages
     EXPECT_EQ(entries[3][245], 0);
 }
 
-// ---- Restart ----
+// Restart
 
 TEST_F(SimulatedPrinter, TheStateSurvivesARestartAndTheLoginsDoNot)
 {

@@ -146,7 +146,7 @@ TEST_F(SimulatedPrinter, MaintenanceCommandsAreAnsweredAndResetsTakeEffect)
     tool->close();
 }
 
-// ---- Framing on the printer's side ----
+// Framing on the printer's side
 
 TEST(PrinterFraming, RequestSizesComeFromTheTable)
 {

@@ -247,7 +247,7 @@ TEST_P(OverTransport, TheStateIsKeptAcrossARestart)
     EXPECT_EQ(client->names(aud, AuthorizeList::LoginLog).size(), 4u);
 }
 
-// ---- zeltrak-probe get and set ----
+// Zeltrak-probe get and set
 
 TEST_P(OverTransport, ProbeGetAndSetRunOperationsByName)
 {

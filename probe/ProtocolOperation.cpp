@@ -123,4 +123,16 @@ int run_protocol_operation(int argc, char** argv, Direction direction)
     return 0;
 }
 
+// zeltrak-probe get: read one record from a printer by the operation's name.
+int get_main(int argc, char** argv)
+{
+    return run_protocol_operation(argc, argv, zeltrak::protocol::Direction::Get);
+}
+
+// zeltrak-probe set: send one record to a printer by the operation's name.
+int set_main(int argc, char** argv)
+{
+    return run_protocol_operation(argc, argv, zeltrak::protocol::Direction::Set);
+}
+
 }  // namespace probe
