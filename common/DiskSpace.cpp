@@ -9,9 +9,9 @@
 
 namespace {
 
-void report(long megabytes)
+void report(zeltrak::Variant variant, long megabytes)
 {
-    if (zeltrak::variant() == zeltrak::Variant::Tool)
+    if (variant == zeltrak::Variant::Tool)
         std::fprintf(stderr, "device space:%ld M\n", megabytes);
     else
         pklog("device space:%ld M", megabytes);
@@ -21,13 +21,14 @@ void report(long megabytes)
 
 bool is_disk_no_space(const char* path, unsigned int requiredMb)
 {
+    const zeltrak::Variant variant = zeltrak::variant();
     struct statfs fs {};
     if (!path || statfs(path, &fs) != 0) {
-        report(static_cast<long>(requiredMb));
+        report(variant, static_cast<long>(requiredMb));
         return false;
     }
     unsigned long long freeBytes = static_cast<unsigned long long>(fs.f_bavail) * static_cast<unsigned long long>(fs.f_bsize);
     long freeMb = static_cast<long>(freeBytes >> 20);
-    report(freeMb);
+    report(variant, freeMb);
     return static_cast<unsigned long long>(freeMb) < requiredMb;
 }

@@ -13,7 +13,7 @@
 // lock the same file. Not for sharing between threads: each user owns one.
 class ZELTRAK_EXPORT FileLocker {
 public:
-    explicit FileLocker(zeltrak::Variant variant = zeltrak::variant());
+    explicit FileLocker(zeltrak::Variant variant);
     // Does not release a held lock; owners unlock first (process exit
     // releases it in any case).
     ~FileLocker() = default;

@@ -50,13 +50,18 @@ int tool_error_output()
 
 bool printer_is_printing(const QString& queue)
 {
+    return zeltrak::printer_is_printing(queue, zeltrak::variant());
+}
+
+bool zeltrak::printer_is_printing(const QString& queue, Variant variant)
+{
     const std::string name = queue.toStdString();
     if (name.empty())
         return false;
 
     zeltrak::RunOptions options;
     options.env = {"LANG=en", "LC_ALL=en"};
-    int errFd = zeltrak::variant() == zeltrak::Variant::Tool ? tool_error_output() : -1;
+    int errFd = variant == Variant::Tool ? tool_error_output() : -1;
     options.stderrFd = errFd;
     std::string output;
     // "-o<name>" in one word: a name that begins with '-' stays a name.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/Export.h"
+#include "common/Variant.h"
 
 #include <QString>
 
@@ -10,4 +11,10 @@
 // unfinished jobs. lpstat runs without a shell, so any character CUPS allows
 // in a queue name is safe here. Its error output is discarded (library) or
 // appended to log_file (tool).
+// Reads the process's variant (zeltrak::variant()).
 ZELTRAK_EXPORT bool printer_is_printing(const QString& queue);
+
+namespace zeltrak {
+// The same for an explicit variant.
+ZELTRAK_EXPORT bool printer_is_printing(const QString& queue, Variant variant);
+}  // namespace zeltrak

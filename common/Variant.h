@@ -7,8 +7,10 @@ namespace zeltrak {
 
 // The management tool builds the same sources as the library but wants a
 // few behaviours of its own (plain log messages, a probe-style trylock, ...).
-// A process chooses once at start-up; objects that take a variant argument
-// default to this choice.
+// Objects and internal functions are given their variant explicitly. The
+// process's variant below serves the log settings and the published entry
+// points whose signatures have no variant: they read it once, on entry, and
+// pass it down.
 enum class Variant { Library, Tool };
 
 ZELTRAK_EXPORT Variant variant();

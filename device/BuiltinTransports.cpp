@@ -9,8 +9,9 @@ namespace zeltrak {
 
 void register_builtin_transports(AddTransport add)
 {
-    add(DeviceIO::TYPE_USB, []() -> DeviceIO* { return new UsbIO; });
-    add(DeviceIO::TYPE_NETWORK, []() -> DeviceIO* { return new NetIO; });
+    add(DeviceIO::TYPE_USB, [](Variant variant) -> DeviceIO* { return new UsbIO(variant); });
+    // The tool has no network transport: its managers never ask for one.
+    add(DeviceIO::TYPE_NETWORK, [](Variant) -> DeviceIO* { return new NetIO; });
 }
 
 }  // namespace zeltrak

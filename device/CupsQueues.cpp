@@ -33,6 +33,11 @@ int copy_option(const char* queue, const char* option, char* out)
 
 int cups_get_printers(PrinterCallback callback, void* user)
 {
+    return zeltrak::cups_get_printers(callback, user, zeltrak::variant());
+}
+
+int zeltrak::cups_get_printers(PrinterCallback callback, void* user, Variant variant)
+{
     if (!callback)
         return -2;
     cups_dest_t* dests = nullptr;
@@ -49,7 +54,7 @@ int cups_get_printers(PrinterCallback callback, void* user)
             break;
     }
     cupsFreeDests(count, dests);
-    return zeltrak::variant() == zeltrak::Variant::Tool ? count : 0;
+    return variant == Variant::Tool ? count : 0;
 }
 
 int cups_get_device_uri(const char* queue, char* out)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/Export.h"
+#include "common/Variant.h"
 #include "device/Printer_struct.h"
 
 // Called with the user pointer and one queue; returning 0 stops the listing.
@@ -12,7 +13,13 @@ typedef int (*PrinterCallback)(void* user, Printer_struct* printer);
 // make and model, default flag (connectTo empty, isConnected false, status
 // 0). -2 without a callback; otherwise 0 (library) or the number of
 // destinations (tool). An unreachable server lists nothing.
+// Reads the process's variant (zeltrak::variant()).
 ZELTRAK_EXPORT int cups_get_printers(PrinterCallback callback, void* user);
+
+namespace zeltrak {
+// The same for an explicit variant.
+ZELTRAK_EXPORT int cups_get_printers(PrinterCallback callback, void* user, Variant variant);
+}  // namespace zeltrak
 
 // Copies the queue's "device-uri" into out (256 bytes, cut to fit) when the
 // queue exists, leaves out unchanged otherwise; 0.

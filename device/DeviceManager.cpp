@@ -11,9 +11,9 @@ DeviceIOManager::~DeviceIOManager() = default;
 
 DeviceManager::DeviceManager(zeltrak::Variant variant) : m_variant(variant)
 {
-    m_usb = create_transport(DeviceIO::TYPE_USB);
+    m_usb = create_transport(DeviceIO::TYPE_USB, m_variant);
     if (m_variant == zeltrak::Variant::Library)
-        m_net = create_transport(DeviceIO::TYPE_NETWORK);
+        m_net = create_transport(DeviceIO::TYPE_NETWORK, m_variant);
 }
 
 DeviceManager::~DeviceManager()
@@ -55,14 +55,24 @@ DeviceIO* DeviceManager::new_device(Printer_struct* printer, zeltrak::Variant va
     int type = getDeviceType(printer->deviceUri);
     if (variant == zeltrak::Variant::Tool && type != DeviceIO::TYPE_USB)
         return nullptr;
-    return create_transport(type);
+    return create_transport(type, variant);
+}
+
+DeviceIO* DeviceManager::new_device(Printer_struct* printer)
+{
+    return new_device(printer, zeltrak::variant());
 }
 
 int DeviceManager::get_device_connect_status(Printer_struct* printer)
 {
+    return get_device_connect_status(printer, zeltrak::variant());
+}
+
+int DeviceManager::get_device_connect_status(Printer_struct* printer, zeltrak::Variant variant)
+{
     if (!printer)
         return 0;
-    DeviceIO* device = new_device(printer);
+    DeviceIO* device = new_device(printer, variant);
     if (!device) {
         printer->isConnected = false;
         printer->connectTo[0] = '\0';

@@ -16,7 +16,7 @@
 // previous call's.
 class ZELTRAK_EXPORT DeviceManager : public DeviceIOManager {
 public:
-    explicit DeviceManager(zeltrak::Variant variant = zeltrak::variant());
+    explicit DeviceManager(zeltrak::Variant variant);
     ~DeviceManager() override;
     DeviceManager(const DeviceManager&) = delete;
     DeviceManager& operator=(const DeviceManager&) = delete;
@@ -30,13 +30,18 @@ public:
     // DeviceIO::TYPE_NETWORK ("socket://", "dnssd://", "USB://", ...).
     static int getDeviceType(const char* uri);
 
-    // A fresh, unbound transport for the printer's scheme, owned by the
-    // caller; null when none serves it (the tool variant: any non-USB URI).
-    static DeviceIO* new_device(Printer_struct* printer, zeltrak::Variant variant = zeltrak::variant());
+    // A fresh, unbound transport of the variant for the printer's scheme,
+    // owned by the caller; null when none serves it (the tool variant: any
+    // non-USB URI).
+    static DeviceIO* new_device(Printer_struct* printer, zeltrak::Variant variant);
+    // The published form, for the process's variant (zeltrak::variant()).
+    static DeviceIO* new_device(Printer_struct* printer);
 
     // Fills printer->isConnected and printer->connectTo from a fresh
-    // transport (connectTo is "" when the printer cannot be resolved or no
-    // transport serves it). Always 0.
+    // transport of the variant (connectTo is "" when the printer cannot be
+    // resolved or no transport serves it). Always 0.
+    static int get_device_connect_status(Printer_struct* printer, zeltrak::Variant variant);
+    // The published form, for the process's variant.
     static int get_device_connect_status(Printer_struct* printer);
 
 private:

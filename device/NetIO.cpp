@@ -239,7 +239,7 @@ int NetIO::getDeviceId_without_open(char* buf, int len)
     QByteArray target = m_address && m_address->protocol() == QAbstractSocket::IPv6Protocol
                             ? QByteArray("udp6:[") + m_addressText + "]"
                             : QByteArray(m_addressText);
-    return snmp_get_deviceid(target.constData(), buf, len);
+    return zeltrak::snmp_query_deviceid(target.constData(), buf, len);
 }
 
 int NetIO::getDeviceId(char* buf, int len)

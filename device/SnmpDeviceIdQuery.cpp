@@ -45,7 +45,7 @@ void clear(char* buf, int size)
 
 bool usable(const char* target, char* buf, int size)
 {
-    return zeltrak::variant() == zeltrak::Variant::Library && target && buf && size > 0;
+    return target && buf && size > 0;
 }
 
 struct FirstAnswer {
@@ -70,7 +70,20 @@ void keep_first(const char*, const char* deviceId, int length, void* context)
 
 }  // namespace
 
+int snmpGetDeviceID(const char* /*target*/, char* buf, int size)
+{
+    clear(buf, size);
+    return -1;
+}
+
 int snmp_get_deviceid(const char* target, char* buf, int size)
+{
+    if (zeltrak::variant() == zeltrak::Variant::Tool)
+        return snmpGetDeviceID(target, buf, size);
+    return zeltrak::snmp_query_deviceid(target, buf, size);
+}
+
+int zeltrak::snmp_query_deviceid(const char* target, char* buf, int size)
 {
     if (!usable(target, buf, size)) {
         clear(buf, size);
@@ -99,6 +112,8 @@ int snmp_get_deviceid(const char* target, char* buf, int size)
 
 int snmp_get_deviceid_broadcast(const char* target, char* buf, int size)
 {
+    if (zeltrak::variant() == zeltrak::Variant::Tool)
+        return snmpGetDeviceID(target, buf, size);
     if (!usable(target, buf, size)) {
         clear(buf, size);
         return -1;

@@ -9,9 +9,19 @@
 // first reply (within 5 seconds) decides. Returns 0; -1 when nothing usable
 // came back (no reply, a malformed one, or one without a device ID), the
 // target cannot be read, or the arguments are unusable; buf is then "" (when
-// it has room). The management tool's variant has no network access and
-// returns -1 at once.
+// it has room). In a process of the management tool's variant it is the
+// tool's entry below.
 ZELTRAK_EXPORT int snmp_get_deviceid(const char* target, char* buf, int size);
+
+namespace zeltrak {
+// The exchange itself, whatever the process's variant (the network
+// transport's query).
+ZELTRAK_EXPORT int snmp_query_deviceid(const char* target, char* buf, int size);
+}  // namespace zeltrak
+
+// The management tool's device-ID entry: it has no network access, so it
+// empties buf (when it has room) and returns -1.
+ZELTRAK_EXPORT int snmpGetDeviceID(const char* target, char* buf, int size);
 
 // The same request sent to a broadcast address (IPv4, or "udp6:[...]"); the
 // first device that answers with a device ID fills buf. 0 when one did,

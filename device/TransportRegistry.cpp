@@ -58,7 +58,7 @@ DeviceIOFactory register_transport(int type, DeviceIOFactory factory)
     return exchange(type, factory);
 }
 
-DeviceIO* create_transport(int type)
+DeviceIO* create_transport(int type, zeltrak::Variant variant)
 {
     ensure_builtins();
     DeviceIOFactory factory = nullptr;
@@ -67,5 +67,5 @@ DeviceIO* create_transport(int type)
         if (Entry* entry = find(type))
             factory = entry->factory;
     }
-    return factory ? factory() : nullptr;
+    return factory ? factory(variant) : nullptr;
 }

@@ -2,11 +2,13 @@
 #pragma once
 
 #include "common/Export.h"
+#include "common/Variant.h"
 
 class DeviceIO;
 
-// Creates a new, unbound transport; the caller owns it.
-using DeviceIOFactory = DeviceIO* (*)();
+// Creates a new, unbound transport of the variant (the tool's transports
+// lock and report as the tool does); the caller owns it.
+using DeviceIOFactory = DeviceIO* (*)(zeltrak::Variant variant);
 
 // Installs the factory for a transport type (DeviceIO::TYPE_USB,
 // DeviceIO::TYPE_NETWORK) and returns the one it replaces (null if none), so
@@ -15,5 +17,5 @@ using DeviceIOFactory = DeviceIO* (*)();
 // (see BuiltinTransports.cpp), so a factory installed here takes precedence.
 ZELTRAK_EXPORT DeviceIOFactory register_transport(int type, DeviceIOFactory factory);
 
-// A new transport of the type, or null when no factory serves it.
-ZELTRAK_EXPORT DeviceIO* create_transport(int type);
+// A new transport of the type and variant, or null when no factory serves it.
+ZELTRAK_EXPORT DeviceIO* create_transport(int type, zeltrak::Variant variant);

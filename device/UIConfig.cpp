@@ -51,9 +51,14 @@ int UIConfig::getModelSerial(Printer_struct* printer)
 
 int UIConfig::isDeviceSupported(Printer_struct* printer)
 {
+    return isDeviceSupported(printer, zeltrak::variant());
+}
+
+int UIConfig::isDeviceSupported(Printer_struct* printer, zeltrak::Variant variant)
+{
     if (!printer)
         return 0;
-    if (zeltrak::variant() == zeltrak::Variant::Tool) {
+    if (variant == zeltrak::Variant::Tool) {
         zeltrak::log_line("found device name:%.256s \n\tmodel:%.256s", printer->name, printer->makeAndModel);
         return 1;
     }
@@ -66,7 +71,12 @@ int UIConfig::isDeviceSupported(Printer_struct* printer)
 
 int UIConfig::getpidvid(const QString& model, int& pid, int& vid, int& interface)
 {
-    if (zeltrak::variant() == zeltrak::Variant::Tool) {
+    return getpidvid(model, pid, vid, interface, zeltrak::variant());
+}
+
+int UIConfig::getpidvid(const QString& model, int& pid, int& vid, int& interface, zeltrak::Variant variant)
+{
+    if (variant == zeltrak::Variant::Tool) {
         pid = -1;
         vid = -1;
         interface = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/Export.h"
+#include "common/Variant.h"
 #include "device/Printer_struct.h"
 
 #include <QString>
@@ -32,6 +33,8 @@ public:
     // 1 for a known model, 0 for an unknown one and for a device URI with a
     // bracketed IPv6 link-local host ("://[fe80" in any letter case).
     // Tool variant: logs the queue and its model and accepts every printer.
+    static int isDeviceSupported(Printer_struct* printer, zeltrak::Variant variant);
+    // The same for the process's variant (zeltrak::variant()).
     static int isDeviceSupported(Printer_struct* printer);
 
     // Finds the first model word (in table order, case-sensitive) contained
@@ -40,5 +43,7 @@ public:
     // (interface untouched).
     // Tool variant: pid and vid -1, interface 0, result -1, so printers are
     // found by serial number alone.
+    static int getpidvid(const QString& model, int& pid, int& vid, int& interface, zeltrak::Variant variant);
+    // The same for the process's variant (zeltrak::variant()).
     static int getpidvid(const QString& model, int& pid, int& vid, int& interface);
 };

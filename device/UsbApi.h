@@ -31,7 +31,7 @@ public:
     // Called for each device; returning 0 stops the iteration.
     using DeviceCallback = int (*)(libusb_device* device, void* user);
 
-    explicit UsbApi(zeltrak::Variant variant = zeltrak::variant());
+    explicit UsbApi(zeltrak::Variant variant);
     // Closes a device left open.
     ~UsbApi();
     UsbApi(const UsbApi&) = delete;

@@ -8,26 +8,17 @@
 
 #include <QString>
 
-#include <condition_variable>
-#include <mutex>
+#include <memory>
+#include <string>
 
 class UsbApi;
+class UsbLocking;
 
-// Several processes want the same printer: status pollers, the management
-// tool, the scan path and an outside scanner driver. The library's transport
-// therefore serialises every USB open on the machine through the USB access
-// lock (a lock file), names the device of a full open (the scan path) in the
-// device-in-use marker so that pollers skip it at once, refuses a device the
-// scanner driver holds, and keeps one object's open and close on one thread
-// with an instance mutex. The lock files are shared with the scanner driver
-// and keep their fixed names (zeltrak::paths, relocated in test builds).
-//
-// The management tool's transport (Variant::Tool) uses its older locking
-// design instead: no access lock and no marker, a list of the device URIs
-// open in this process (waited on, or refused with open_with_mode's mode),
-// the scanner lock under its older name probed before the device is opened,
-// a printing check by queue name, its own result codes (UsbErrors.h), and
-// libusb initialised once per object rather than per open.
+// The transport guards every open against the printer's other users (status
+// pollers, the management tool, the scan path, an outside scanner driver)
+// with the locking design of its variant (UsbLocking.h): the library's shared
+// lock files, or the management tool's older in-process design, with the
+// tool's own result codes (UsbErrors.h).
 //
 // open(interface): a negative interface is a probe open (status, device ID,
 // connection test, command protocol), which claims interface 0; 0 or above
@@ -39,7 +30,7 @@ public:
     using DeviceIO::isConnected;
     using DeviceIO::open;
 
-    explicit UsbIO(zeltrak::Variant variant = zeltrak::variant());
+    explicit UsbIO(zeltrak::Variant variant);
     // Does not close an open device (owners close first); deletes the api.
     ~UsbIO() override;
 
@@ -88,12 +79,7 @@ public:
     int busNumber() const { return m_bus; }
 
 private:
-    int openLibrary(int interface);
-    int openTool(int interface, int mode);
-    int closeLibrary();
-    int closeTool();
-    int open_device(int interface, bool configure);
-    void releaseAfterFailedOpen();
+    friend class UsbLocking;
     std::string path(const char* fixedPath) const;
 
     zeltrak::Variant m_variant;
@@ -106,14 +92,6 @@ private:
     char m_serial[256] = {};
     QString m_printerName;
     FileLocker m_scanLock;
-    FileLocker m_usbLock;
-    // The instance lock, held from open to close. Close may come from
-    // another thread than the open did, and a mutex must be unlocked by its
-    // owner, so the lock is a flag guarded by a mutex.
-    void lockInstance();
-    void unlockInstance();
-    std::mutex m_instanceGuard;
-    std::condition_variable m_instanceFree;
-    bool m_instanceHeld = false;
+    std::unique_ptr<UsbLocking> m_locking;
     char m_addressText[16] = {};
 };

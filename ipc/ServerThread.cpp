@@ -20,6 +20,8 @@ constexpr unsigned kWakeStepUs = 1000;
 
 }  // namespace
 
+ServerThread::ServerThread(const char* name, QObject* parent) : ServerThread(name, parent, zeltrak::variant()) {}
+
 ServerThread::ServerThread(const char* name, QObject* parent, zeltrak::Variant variant)
     : QThread(parent), m_variant(variant), m_server(new Trans_Socket_Server), m_name(QString::fromUtf8(name ? name : ""))
 {

@@ -22,7 +22,9 @@ public:
     // Creates the server at name (the socket file exists on return); the
     // thread is not started. The tool's variant stops the same way but
     // through the tool's client and without the library's last log lines.
-    ServerThread(const char* name, QObject* parent = nullptr, zeltrak::Variant variant = zeltrak::variant());
+    ServerThread(const char* name, QObject* parent, zeltrak::Variant variant);
+    // The published form: the variant is the process's (zeltrak::variant()).
+    explicit ServerThread(const char* name, QObject* parent = nullptr);
     // Stops the loop by connecting to its own socket, so the blocked accept
     // returns and the loop sees the exit flag; waits for the thread, then
     // removes the socket file and the server.

@@ -163,7 +163,7 @@ int Trans_File_Client::writeThenRead(char* buffer, int size)
     if (!buffer || size < 0 || size > kTransMessageSize)
         return -1;
     zeltrak::log_line("\t\tTrans_File:create %s", server_name);
-    FileLocker locker;
+    FileLocker locker(zeltrak::Variant::Library);
     if (locker.lock((std::string(server_name) + "_locker").c_str()) != 0)
         return -1;
     int fd = zeltrak::open_regular_nofollow(server_name, O_RDWR | O_CREAT | O_TRUNC, kExchangeMode);

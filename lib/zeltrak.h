@@ -6,6 +6,7 @@
 #include "common/DiskSpace.h"
 #include "common/FileLocker.h"
 #include "common/Log.h"
+#include "common/PkConfig.h"
 #include "common/QueueActivity.h"
 #include "common/ShellCommand.h"
 #include "common/Variant.h"

@@ -15,7 +15,7 @@ int read_device_id(Printer_struct& printer, char* id, int size)
 {
     std::memset(id, 0, static_cast<size_t>(size));
     const std::string uri = printer.deviceUri;
-    DeviceManager manager;
+    DeviceManager manager(zeltrak::Variant::Library);
     DeviceIO* io = manager.getDevice(&printer);
     if (!io) {
         set_failure_context("no transport serves " + uri);

@@ -99,8 +99,9 @@ int run_protocol_operation(int argc, char** argv, Direction direction)
     }
 
     // The authorisation commands and the few others only the tool sends go
-    // out as the tool sends them.
-    DeviceManager manager;
+    // out as the tool frames them, over the library's transports (the tool's
+    // have no network kind).
+    DeviceManager manager(zeltrak::Variant::Library);
     LShell shell(&manager, known_to(*spec, zeltrak::Variant::Library) ? zeltrak::Variant::Library
                                                                        : zeltrak::Variant::Tool);
     const int opened = shell.open(&printer);

@@ -104,13 +104,13 @@ int watch_main(int argc, char** argv)
     QCoreApplication app(qtArgc, qtArgv);
 
     // The watcher fills its list from CUPS as it is built.
-    auto watcher = std::make_unique<StatusWatcher>();
+    auto watcher = std::make_unique<StatusWatcher>(nullptr, zeltrak::Variant::Library);
     Printer_struct printer {};
     if (watcher->get_printer_from_current_list(queue, printer) < 0) {
         close(stopFd);
         return explain_missing_queue(argv[1]);
     }
-    DeviceIO* transport = DeviceManager::new_device(&printer);
+    DeviceIO* transport = DeviceManager::new_device(&printer, zeltrak::Variant::Library);
     if (!transport) {
         close(stopFd);
         set_failure_context(std::string("no transport serves ") + printer.deviceUri);

@@ -31,7 +31,7 @@ struct Printer_struct;
 // the reply buffer is cleared before each read attempt.
 class ZELTRAK_EXPORT LShell {
 public:
-    explicit LShell(DeviceIOManager* manager, zeltrak::Variant variant = zeltrak::variant());
+    LShell(DeviceIOManager* manager, zeltrak::Variant variant);
     virtual ~LShell();
     LShell(const LShell&) = delete;
     LShell& operator=(const LShell&) = delete;

@@ -24,7 +24,12 @@ int tray(uint8_t byte)
 
 int parsePrinterStatus(const PRINTER_STATUS* raw, PrinterStatus_struct* out)
 {
-    if (zeltrak::variant() == zeltrak::Variant::Tool)
+    return zeltrak::parsePrinterStatus(raw, out, zeltrak::variant());
+}
+
+int zeltrak::parsePrinterStatus(const PRINTER_STATUS* raw, PrinterStatus_struct* out, Variant variant)
+{
+    if (variant == Variant::Tool)
         return 0;
     if (!raw || !out)
         return -1;

@@ -65,5 +65,5 @@ public:
 
 private:
     std::mutex m_mutex;  // one thread at a time on m_locker
-    FileLocker m_locker;
+    FileLocker m_locker{zeltrak::Variant::Library};  // the store exists only in the library
 };

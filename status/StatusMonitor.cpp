@@ -2,6 +2,7 @@
 #include "status/StatusMonitor.h"
 
 #include "common/Variant.h"
+#include "device/CupsQueues.h"
 #include "device/DeviceIOManager.h"
 #include "device/UIConfig.h"
 #include "status/DeviceStatus.h"
@@ -25,6 +26,7 @@ void set_unknown_status(PRINTER_STATUS* raw)
 struct SupportedFilter {
     PrinterCallback callback;
     void* user;
+    zeltrak::Variant variant;
     bool stopped = false;
 
     static int pass(void* self, Printer_struct* printer)
@@ -32,7 +34,7 @@ struct SupportedFilter {
         auto* f = static_cast<SupportedFilter*>(self);
         if (f->stopped)
             return 0;
-        if (!UIConfig::isDeviceSupported(printer))
+        if (!UIConfig::isDeviceSupported(printer, f->variant))
             return 1;
         if (f->callback(f->user, printer) == 0)
             f->stopped = true;
@@ -42,66 +44,103 @@ struct SupportedFilter {
 
 }  // namespace
 
+using zeltrak::Variant;
+
 int StatusMonitor::getPrinters(PrinterCallback callback, void* user)
 {
+    return getPrinters(callback, user, zeltrak::variant());
+}
+
+int StatusMonitor::getPrinters(PrinterCallback callback, void* user, Variant variant)
+{
     if (!callback)
-        return cups_get_printers(nullptr, nullptr);
-    SupportedFilter filter{callback, user};
-    return cups_get_printers(&SupportedFilter::pass, &filter);
+        return zeltrak::cups_get_printers(nullptr, nullptr, variant);
+    SupportedFilter filter{callback, user, variant};
+    return zeltrak::cups_get_printers(&SupportedFilter::pass, &filter, variant);
 }
 
 int StatusMonitor::getPrintersFromFile(PrinterCallback callback, void* user)
 {
-    if (zeltrak::variant() == zeltrak::Variant::Tool)
+    return getPrintersFromFile(callback, user, zeltrak::variant());
+}
+
+int StatusMonitor::getPrintersFromFile(PrinterCallback callback, void* user, Variant variant)
+{
+    if (variant == Variant::Tool)
         return 0;
     if (!callback)
         return -1;
-    SupportedFilter filter{callback, user};
+    SupportedFilter filter{callback, user, variant};
     StatusManager store;
     return store.getPrintersFromFile(&SupportedFilter::pass, &filter);
 }
 
 int StatusMonitor::getDeviceStatus(DeviceIO* device, Printer_struct* printer, PrinterStatus_struct* out)
 {
-    if (!printer || !out)
+    return getDeviceStatus(device, printer, out, zeltrak::variant());
+}
+
+int StatusMonitor::getDeviceStatus(DeviceIO* device, Printer_struct* printer, PrinterStatus_struct* out,
+                                   Variant variant)
+{
+    if (!device || !printer || !out)
         return -1;
     PRINTER_STATUS raw{};
-    // A missing transport reads as a failed query: the caller still gets the
-    // unknown state rather than whatever out held.
     int result = getStatusFromDevice(device, printer, &raw);
     if (result != 0)
         set_unknown_status(&raw);
-    parsePrinterStatus(&raw, out);
+    zeltrak::parsePrinterStatus(&raw, out, variant);
     return result;
 }
 
 int StatusMonitor::getDeviceStatus(DeviceIO* device, PrinterInfo_struct* info)
 {
+    return getDeviceStatus(device, info, zeltrak::variant());
+}
+
+int StatusMonitor::getDeviceStatus(DeviceIO* device, PrinterInfo_struct* info, Variant variant)
+{
     if (!info)
         return -1;
-    return getDeviceStatus(device, &info->printer, &info->status);
+    return getDeviceStatus(device, &info->printer, &info->status, variant);
 }
 
 int StatusMonitor::getDeviceStatus(DeviceIOManager* manager, Printer_struct* printer, PrinterStatus_struct* out)
 {
+    return getDeviceStatus(manager, printer, out, zeltrak::variant());
+}
+
+int StatusMonitor::getDeviceStatus(DeviceIOManager* manager, Printer_struct* printer, PrinterStatus_struct* out,
+                                   Variant variant)
+{
     if (!manager || !printer || !out)
         return -1;
     DeviceIO* device = manager->getDevice(printer);
-    if (zeltrak::variant() == zeltrak::Variant::Tool)
+    if (variant == Variant::Tool)
         return 0;
-    return getDeviceStatus(device, printer, out);
+    return getDeviceStatus(device, printer, out, variant);
 }
 
 int StatusMonitor::getDeviceStatus(DeviceIOManager* manager, PrinterInfo_struct* info)
 {
+    return getDeviceStatus(manager, info, zeltrak::variant());
+}
+
+int StatusMonitor::getDeviceStatus(DeviceIOManager* manager, PrinterInfo_struct* info, Variant variant)
+{
     if (!info)
         return -1;
-    return getDeviceStatus(manager, &info->printer, &info->status);
+    return getDeviceStatus(manager, &info->printer, &info->status, variant);
 }
 
 int StatusMonitor::getPrinterStatus(const char* printerName, PrinterStatus_struct* out)
 {
-    if (zeltrak::variant() == zeltrak::Variant::Tool)
+    return getPrinterStatus(printerName, out, zeltrak::variant());
+}
+
+int StatusMonitor::getPrinterStatus(const char* printerName, PrinterStatus_struct* out, Variant variant)
+{
+    if (variant == Variant::Tool)
         return 0;
     if (!printerName || !out)
         return -1;
@@ -110,6 +149,6 @@ int StatusMonitor::getPrinterStatus(const char* printerName, PrinterStatus_struc
     int result = store.getStatusFromFile(printerName, &raw);
     if (result != 0)
         return result;
-    parsePrinterStatus(&raw, out);
+    zeltrak::parsePrinterStatus(&raw, out, variant);
     return 0;
 }

@@ -35,7 +35,7 @@ void StatusReader::stop()
 void StatusReader::get_printer_list()
 {
     QList<Printer_struct> fresh;
-    StatusMonitor::getPrintersFromFile(&append_printer, &fresh);
+    StatusMonitor::getPrintersFromFile(&append_printer, &fresh, zeltrak::Variant::Library);
     m_state.replace_list(fresh);
 }
 

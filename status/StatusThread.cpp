@@ -13,6 +13,9 @@
 
 namespace {
 
+// The status producer exists only in the library.
+constexpr zeltrak::Variant kLibrary = zeltrak::Variant::Library;
+
 struct CycleList {
     QList<Printer_struct>* printers;
     QStringList* names;
@@ -24,7 +27,7 @@ int collect_supported(void* user, Printer_struct* printer)
     auto* list = static_cast<CycleList*>(user);
     if (list->abort->isSet())
         return 0;
-    if (UIConfig::isDeviceSupported(printer)) {
+    if (UIConfig::isDeviceSupported(printer, kLibrary)) {
         list->printers->append(*printer);
         list->names->append(QString::fromUtf8(printer->name));
     }
@@ -33,7 +36,7 @@ int collect_supported(void* user, Printer_struct* printer)
 
 }  // namespace
 
-StatusThread::StatusThread(QObject* parent) : QThread(parent), m_devices(new DeviceManager)
+StatusThread::StatusThread(QObject* parent) : QThread(parent), m_devices(new DeviceManager(kLibrary))
 {
     std::memset(&m_status, 0xFF, sizeof m_status);
 }
@@ -127,7 +130,7 @@ void StatusThread::poll(const Printer_struct& printer)
     info.printer = printer;
     info.printer.status = result;
     info.printer.isConnected = result == 0;
-    parsePrinterStatus(&m_status, &info.status);
+    zeltrak::parsePrinterStatus(&m_status, &info.status, kLibrary);
     m_store.savePrinterInfoToFile(printer.name, &info);
     m_waiting = false;
 }

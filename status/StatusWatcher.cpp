@@ -51,7 +51,7 @@ void StatusWatcher::stop()
 int StatusWatcher::getPrinters()
 {
     QList<Printer_struct> fresh;
-    int result = StatusMonitor::getPrinters(&append_printer, &fresh);
+    int result = StatusMonitor::getPrinters(&append_printer, &fresh, m_variant);
     std::lock_guard<std::mutex> lock(m_freshMutex);
     m_freshList = fresh;
     return result;
@@ -62,7 +62,7 @@ int StatusWatcher::get_printerlist_from_file()
     if (m_worker.load())
         return 1;
     QList<Printer_struct> fresh;
-    int result = StatusMonitor::getPrintersFromFile(&append_printer, &fresh);
+    int result = StatusMonitor::getPrintersFromFile(&append_printer, &fresh, m_variant);
     std::lock_guard<std::mutex> lock(m_freshMutex);
     m_freshList = fresh;
     return result;
@@ -162,7 +162,7 @@ void StatusWatcher::set_device_id(QString printer, QString device_id)
     QByteArray id = device_id.toUtf8();
     if (DecodeStatusFromDeviceID(id.constData(), &raw) != 0)
         return;
-    parsePrinterStatus(&raw, &info.status);
+    zeltrak::parsePrinterStatus(&raw, &info.status, m_variant);
     set_current_printer_info(&info);
 }
 
@@ -199,7 +199,7 @@ void StatusWatcher::read_current_status_from_store()
     if (!info.printer.name[0])
         get_printer_from_current_list(current_printer(), info.printer);
     PrinterStatus_struct stored = info.status;
-    if (StatusMonitor::getPrinterStatus(info.printer.name, &stored) == 0)
+    if (StatusMonitor::getPrinterStatus(info.printer.name, &stored, m_variant) == 0)
         info.status = stored;
     info.printer.status = 0;
     set_current_printer_info(&info);

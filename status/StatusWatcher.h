@@ -33,7 +33,7 @@ class WatcherStatusThread;
 class ZELTRAK_EXPORT StatusWatcher : public QThread {
     Q_OBJECT
 public:
-    explicit StatusWatcher(QObject* parent = nullptr, zeltrak::Variant variant = zeltrak::variant());
+    StatusWatcher(QObject* parent, zeltrak::Variant variant);
     // Stops the worker and then this loop, and joins both.
     ~StatusWatcher() override;
 

@@ -3,6 +3,7 @@
 
 #include "common/Log.h"
 #include "device/DeviceIO.h"
+#include "status/StatusConversion.h"
 #include "status/StatusMonitor.h"
 #include "status/StatusPeriods.h"
 #include "status/StatusWatcher.h"
@@ -36,8 +37,19 @@ void WatcherStatusThread::work(PrinterInfo_struct* info)
 {
     if (!info)
         return;
-    info->printer.status = StatusMonitor::getDeviceStatus(m_transport, info);
-    if (auto* watcher = qobject_cast<StatusWatcher*>(parent()))
+    auto* watcher = qobject_cast<StatusWatcher*>(parent());
+    const zeltrak::Variant variant = watcher ? watcher->variant() : zeltrak::Variant::Library;
+    if (m_transport) {
+        info->printer.status = StatusMonitor::getDeviceStatus(m_transport, info, variant);
+    } else {
+        // Nobody attached a transport: the printer cannot be asked, which
+        // reads as a failed query.
+        PRINTER_STATUS unknown;
+        std::memset(&unknown, 0xFF, sizeof unknown);
+        zeltrak::parsePrinterStatus(&unknown, &info->status, variant);
+        info->printer.status = -1;
+    }
+    if (watcher)
         watcher->set_current_printer_info(info);
 }
 

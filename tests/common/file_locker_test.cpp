@@ -38,7 +38,7 @@ TEST_F(FileLockerTest, TrylockAgainstAnotherProcessFailsAtOnceAndLeavesTheObject
     Helper other;
     ASSERT_EQ(other.call("lock " + m_lock), "lock 0");
 
-    FileLocker mine;
+    FileLocker mine(zeltrak::Variant::Library);
     EXPECT_NE(mine.trylock(m_lock.c_str()), 0);
     EXPECT_FALSE(mine.isHolding());
     EXPECT_EQ(mine.unlock(), 0);
@@ -54,7 +54,7 @@ TEST_F(FileLockerTest, TrylockAgainstAnotherProcessFailsAtOnceAndLeavesTheObject
 
 TEST_F(FileLockerTest, LockWaitsForTheOtherProcessToUnlock)
 {
-    FileLocker mine;
+    FileLocker mine(zeltrak::Variant::Library);
     ASSERT_EQ(mine.lock(m_lock.c_str()), 0);
 
     Helper other;
@@ -71,7 +71,7 @@ TEST_F(FileLockerTest, LockOfAHolderThatDiesIsReleased)
 {
     Helper other;
     ASSERT_EQ(other.call("lock " + m_lock), "lock 0");
-    FileLocker mine;
+    FileLocker mine(zeltrak::Variant::Library);
     ASSERT_NE(mine.trylock(m_lock.c_str()), 0);
     other.send("die");
     other.kill();  // reaps it
@@ -81,8 +81,8 @@ TEST_F(FileLockerTest, LockOfAHolderThatDiesIsReleased)
 
 TEST_F(FileLockerTest, TwoObjectsOfOneProcessExcludeEachOther)
 {
-    FileLocker first;
-    FileLocker second;
+    FileLocker first(zeltrak::Variant::Library);
+    FileLocker second(zeltrak::Variant::Library);
     ASSERT_EQ(first.lock(m_lock.c_str()), 0);
     EXPECT_NE(second.trylock(m_lock.c_str()), 0);
 
@@ -99,7 +99,7 @@ TEST_F(FileLockerTest, TwoObjectsOfOneProcessExcludeEachOther)
 TEST_F(FileLockerTest, LockFileIsSharedModeAndNeverFollowsALink)
 {
     const mode_t oldMask = umask(077);
-    FileLocker locker;
+    FileLocker locker(zeltrak::Variant::Library);
     ASSERT_EQ(locker.lock(m_lock.c_str()), 0);
     EXPECT_EQ(file_mode(m_lock), 0666u);
     EXPECT_EQ(locker.unlock(), 0);

@@ -19,9 +19,11 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc > 1 && !std::strcmp(argv[1], "--tool"))
-        zeltrak::set_variant(zeltrak::Variant::Tool);
-    FileLocker locker;
+    const zeltrak::Variant variant =
+        argc > 1 && !std::strcmp(argv[1], "--tool") ? zeltrak::Variant::Tool : zeltrak::Variant::Library;
+    // The log settings follow the process's variant; the objects get theirs explicitly.
+    zeltrak::set_variant(variant);
+    FileLocker locker(variant);
     std::string line;
     while (std::getline(std::cin, line)) {
         const auto space = line.find(' ');

@@ -46,8 +46,8 @@ int main(int argc, char** argv)
     if (UIConfig::getModelSerial(&p) != 21 || UIConfig::isDeviceSupported(&p) != 1)
         return 2;
 
-    register_transport(DeviceIO::TYPE_NETWORK, []() -> DeviceIO* { return new LoopIO; });
-    DeviceManager manager;
+    register_transport(DeviceIO::TYPE_NETWORK, [](zeltrak::Variant) -> DeviceIO* { return new LoopIO; });
+    DeviceManager manager(zeltrak::Variant::Library);
     DeviceIO* io = manager.getDevice(&p);
     if (!io || io->type() != DeviceIO::TYPE_NETWORK || !io->is_the_same_device(&p) || device_init(io) != 0)
         return 3;
@@ -55,9 +55,21 @@ int main(int argc, char** argv)
     if (!p.isConnected || std::strcmp(p.connectTo, "192.0.2.9") != 0)
         return 4;
 
-    FileLocker locker;
+    FileLocker locker(zeltrak::Variant::Library);
     if (locker.lock(argv[2]) != 0 || locker.unlock() != 0)
         return 5;
+
+    // The tool's USB transport comes out for the tool's variant in this
+    // library process, and the library's for the library's.
+    Printer_struct usb {};
+    std::strcpy(usb.deviceUri, "usb://Tessaly/Vireo%20PB52DN?serial=1");
+    for (const zeltrak::Variant v : {zeltrak::Variant::Tool, zeltrak::Variant::Library}) {
+        auto* io = dynamic_cast<UsbIO*>(DeviceManager::new_device(&usb, v));
+        const bool right = io && io->variant() == v;
+        delete io;
+        if (!right)
+            return 9;
+    }
     std::puts("consumer ok");
     return 0;
 }

@@ -73,16 +73,22 @@ public:
     std::vector<int> reads;
 };
 
-DeviceIO* make_usb()
+// The variant each factory was last asked for.
+zeltrak::Variant askedUsb = zeltrak::Variant::Library;
+zeltrak::Variant askedNet = zeltrak::Variant::Library;
+
+DeviceIO* make_usb(zeltrak::Variant variant)
 {
+    askedUsb = variant;
     auto* io = new FakeIO(DeviceIO::TYPE_USB);
     io->address = "USB004";
     io->connected = 1;
     return io;
 }
 
-DeviceIO* make_net()
+DeviceIO* make_net(zeltrak::Variant variant)
 {
+    askedNet = variant;
     return new FakeIO(DeviceIO::TYPE_NETWORK);
 }
 
@@ -127,7 +133,7 @@ TEST_F(DeviceManagerTest, SchemeDecidesTheTransport)
         {"dnssd://Vireo._pdl-datastream._tcp.local/", DeviceIO::TYPE_NETWORK},
         {"", DeviceIO::TYPE_NETWORK},
     };
-    DeviceManager manager;
+    DeviceManager manager(zeltrak::Variant::Library);
     for (const Case& c : cases) {
         EXPECT_EQ(DeviceManager::getDeviceType(c.uri), c.type) << c.uri;
         Printer_struct p = printer_with(c.uri);
@@ -144,7 +150,7 @@ TEST_F(DeviceManagerTest, ManagerOwnsOneTransportOfEachKindAndBindsEveryTime)
 {
     size_t before = FakeIO::all().size();
     {
-        DeviceManager manager;
+        DeviceManager manager(zeltrak::Variant::Library);
         EXPECT_EQ(FakeIO::all().size(), before + 2);
         Printer_struct a = printer_with("socket://192.0.2.7");
         Printer_struct b = printer_with("socket://192.0.2.8");
@@ -165,6 +171,9 @@ TEST_F(DeviceManagerTest, ManagerOwnsOneTransportOfEachKindAndBindsEveryTime)
 TEST_F(DeviceManagerTest, ToolManagerServesUsbOnlyAndBindsOnChange)
 {
     DeviceManager manager(zeltrak::Variant::Tool);
+    // The process stays in library mode: the factory is asked for the
+    // manager's variant all the same.
+    EXPECT_EQ(askedUsb, zeltrak::Variant::Tool);
     Printer_struct net = printer_with("socket://192.0.2.7");
     EXPECT_EQ(manager.getDevice(&net), nullptr);
 
@@ -210,8 +219,8 @@ TEST_F(DeviceManagerTest, ConnectStatusComesFromAFreshTransport)
 TEST_F(DeviceManagerTest, KindsWithoutATransportAreRefusedCleanly)
 {
     register_transport(DeviceIO::TYPE_NETWORK, nullptr);
-    EXPECT_EQ(create_transport(DeviceIO::TYPE_NETWORK), nullptr);
-    DeviceManager manager;
+    EXPECT_EQ(create_transport(DeviceIO::TYPE_NETWORK, zeltrak::Variant::Library), nullptr);
+    DeviceManager manager(zeltrak::Variant::Library);
     Printer_struct net = printer_with("socket://192.0.2.7");
     EXPECT_EQ(manager.getDevice(&net), nullptr);
     EXPECT_EQ(DeviceManager::new_device(&net), nullptr);

@@ -24,7 +24,8 @@ for symbol in 'log_init()' 'pklog(char const*, ...)' 'appSettings(' 'FileLocker:
     'cups_get_printers(' 'cups_get_device_uri(' 'get_device_model(' 'cups_get_default_printer()' \
     'cups_resolve_uri(' 'cups_get_job(' 'cups_get_job_with_request(' 'cups_get_printer_status(char const*)' \
     'cups_getDevices(' 'cups_usb_getDeviceID(char*, int)' 'UIConfig::getpidvid(' 'UIConfig::getModelSerial(' \
-    'UIConfig::isDeviceSupported(' 'log_file' 'gPkLog'; do
+    'UIConfig::isDeviceSupported(' 'log_file' 'gPkLog' 'snmp_get_deviceid(char const*, char*, int)' \
+    'snmpGetDeviceID(char const*, char*, int)' 'typeinfo for PkConfig' 'typeinfo for SMConfig'; do
     grep -qF -- "$symbol" <<<"$exports" || fail "not exported: $symbol"
 done
 for symbol in 'zeltrak::paths::resolve' 'zeltrak::open_regular_nofollow' 'zeltrak::run_program' \

@@ -115,11 +115,17 @@ TEST_F(ModelTableTest, ToolAcceptsEveryPrinterAndKnowsNoUsbIds)
     ASSERT_GE(fd, 0);
     close(fd);
     unsetenv("ZELTRAK_ROOT");
+    // Asked for explicitly, each variant answers as its own whatever the
+    // process's variant is.
+    Printer_struct other = queue("Other Maker Model 9", "socket://[fe80::1]");
+    int toolPid = 0, toolVid = 0, toolIface = 7;
+    EXPECT_EQ(UIConfig::getpidvid("usb://Tessaly/Vireo%20PC520DN", toolPid, toolVid, toolIface, zeltrak::Variant::Tool), -1);
+    EXPECT_EQ(toolPid, -1);
     zeltrak::set_variant(zeltrak::Variant::Tool);
+    EXPECT_EQ(UIConfig::isDeviceSupported(&other, zeltrak::Variant::Library), 0);
     log_file = path;
     ASSERT_EQ(log_init(), 0);
 
-    Printer_struct other = queue("Other Maker Model 9", "socket://[fe80::1]");
     EXPECT_EQ(UIConfig::isDeviceSupported(&other), 1);
     int pid = 0, vid = 0, iface = 7;
     EXPECT_EQ(UIConfig::getpidvid("usb://Tessaly/Vireo%20PC520DN", pid, vid, iface), -1);

@@ -276,7 +276,7 @@ TEST_F(NetIOTest, TheManagerHandsOutTheNetworkTransport)
     ASSERT_TRUE(sim->ok()) << sim->error();
     Printer_struct printer {};
     std::strcpy(printer.deviceUri, "ipp://127.0.0.1/printers/a");
-    DeviceManager manager;
+    DeviceManager manager(zeltrak::Variant::Library);
     DeviceIO* io = manager.getDevice(&printer);
     ASSERT_NE(io, nullptr);
     EXPECT_EQ(io->type(), DeviceIO::TYPE_NETWORK);

@@ -107,7 +107,7 @@ TEST_F(ProbeStatusUsb, ADeviceInUseGivesItsCodeAndNoFields)
 {
     // A full open elsewhere (here: this process, as a scan would) marks the
     // device in use; a status read must not queue behind it.
-    UsbIO holder;
+    UsbIO holder(zeltrak::Variant::Library);
     ASSERT_EQ(holder.resolveUrl(kUri), 0);
     ASSERT_EQ(holder.open(0), 0);
     ProgramRun busy = status(kUri);

@@ -289,6 +289,10 @@ TEST_F(SnmpExchange, TheToolVariantAsksNobody)
 {
     SilentSocket listener;
     use_port(listener.port());
+    // The tool's own entry, and the published ones in a tool process.
+    char own[64] = "old";
+    EXPECT_EQ(snmpGetDeviceID("127.0.0.1", own, sizeof own), -1);
+    EXPECT_STREQ(own, "");
     zeltrak::set_variant(zeltrak::Variant::Tool);
     char buf[64] = "old";
     const int r = snmp_get_deviceid("127.0.0.1", buf, sizeof buf);

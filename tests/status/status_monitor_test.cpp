@@ -151,45 +151,55 @@ TEST(StatusMonitor, InfoAndManagerFormsFillTheStatusPart)
     // The connection status is not the printer's state.
     EXPECT_EQ(info.printer.status, 0);
 
-    // A manager without a transport for the printer: the unknown state.
-    OneDeviceManager empty;
-    std::memset(&info.status, 0, sizeof info.status);
-    EXPECT_EQ(StatusMonitor::getDeviceStatus(&empty, &info), -1);
-    expect_unknown(info.status);
-
-    // Null arguments leave the output alone.
+    // Null arguments leave the output alone, and so does a manager without a
+    // transport for the printer (the transport is an argument like the others).
     PrinterStatus_struct untouched;
     std::memset(&untouched, 0x11, sizeof untouched);
+    OneDeviceManager empty;
+    EXPECT_EQ(StatusMonitor::getDeviceStatus(&empty, &info.printer, &untouched), -1);
+    EXPECT_EQ(StatusMonitor::getDeviceStatus(static_cast<DeviceIO*>(nullptr), &info.printer, &untouched), -1);
     EXPECT_EQ(StatusMonitor::getDeviceStatus(static_cast<DeviceIOManager*>(nullptr), &info.printer, &untouched), -1);
     EXPECT_EQ(StatusMonitor::getDeviceStatus(&dev, nullptr, &untouched), -1);
     EXPECT_EQ(untouched.PrinterStatus, 0x11111111);
+    EXPECT_EQ(untouched.TonelStatusLevelK, 0x11111111);
 }
 
 // The tool fetches no device status through this path: it only obtains the
-// transport, and converts nothing.
+// transport, and converts nothing. Asked explicitly in a library process, or
+// through the published entry points in a tool process.
 TEST(StatusMonitor, ToolVariantOnlyObtainsTheTransport)
 {
-    zeltrak::set_variant(zeltrak::Variant::Tool);
-    ScriptedDevice dev;
-    dev.result = 106;
-    OneDeviceManager manager;
-    manager.device = &dev;
-    Printer_struct p = printer("usb://x");
-    PrinterStatus_struct out;
-    std::memset(&out, 0x11, sizeof out);
-    const int viaManager = StatusMonitor::getDeviceStatus(&manager, &p, &out);
-    PRINTER_STATUS raw;
-    std::memset(&raw, 0, sizeof raw);
-    const int parsed = parsePrinterStatus(&raw, &out);
-    const int stored = StatusMonitor::getPrinterStatus("Vireo", &out);
-    zeltrak::set_variant(zeltrak::Variant::Library);
-
-    EXPECT_EQ(viaManager, 0);
-    EXPECT_EQ(manager.handedOut, 1);
-    EXPECT_EQ(dev.queries, 0);
-    EXPECT_EQ(parsed, 0);
-    EXPECT_EQ(stored, 0);
-    EXPECT_EQ(out.PrinterStatus, 0x11111111);
+    for (const bool explicitVariant : {true, false}) {
+        SCOPED_TRACE(explicitVariant ? "explicit variant" : "process variant");
+        ScriptedDevice dev;
+        dev.result = 106;
+        OneDeviceManager manager;
+        manager.device = &dev;
+        Printer_struct p = printer("usb://x");
+        PrinterStatus_struct out;
+        std::memset(&out, 0x11, sizeof out);
+        PRINTER_STATUS raw;
+        std::memset(&raw, 0, sizeof raw);
+        int viaManager, parsed, stored;
+        if (explicitVariant) {
+            const zeltrak::Variant tool = zeltrak::Variant::Tool;
+            viaManager = StatusMonitor::getDeviceStatus(&manager, &p, &out, tool);
+            parsed = zeltrak::parsePrinterStatus(&raw, &out, tool);
+            stored = StatusMonitor::getPrinterStatus("Vireo", &out, tool);
+        } else {
+            zeltrak::set_variant(zeltrak::Variant::Tool);
+            viaManager = StatusMonitor::getDeviceStatus(&manager, &p, &out);
+            parsed = parsePrinterStatus(&raw, &out);
+            stored = StatusMonitor::getPrinterStatus("Vireo", &out);
+            zeltrak::set_variant(zeltrak::Variant::Library);
+        }
+        EXPECT_EQ(viaManager, 0);
+        EXPECT_EQ(manager.handedOut, 1);
+        EXPECT_EQ(dev.queries, 0);
+        EXPECT_EQ(parsed, 0);
+        EXPECT_EQ(stored, 0);
+        EXPECT_EQ(out.PrinterStatus, 0x11111111);
+    }
 }
 
 }  // namespace

@@ -236,16 +236,14 @@ TEST_F(StatusThreads, MonitorListsOnlySupportedPrinters)
     StatusMonitor::getPrintersFromFile(&take_first, &first);
     EXPECT_EQ(first, std::vector<std::string>{"ZelNet"});
 
-    zeltrak::set_variant(zeltrak::Variant::Tool);
     stored.clear();
-    EXPECT_EQ(StatusMonitor::getPrintersFromFile(&append_printer, &stored), 0);
-    zeltrak::set_variant(zeltrak::Variant::Library);
+    EXPECT_EQ(StatusMonitor::getPrintersFromFile(&append_printer, &stored, zeltrak::Variant::Tool), 0);
     EXPECT_TRUE(stored.empty());
 }
 
 TEST_F(StatusThreads, WatcherSignalsTheListOncePerChange)
 {
-    StatusWatcher watcher;
+    StatusWatcher watcher(nullptr, zeltrak::Variant::Library);
     // The constructor's refresh: a watcher starts with its list, unsignalled.
     QList<Printer_struct> list;
     watcher.get_printer_list(list);
@@ -275,7 +273,7 @@ TEST_F(StatusThreads, WatcherSignalsTheListOncePerChange)
 
 TEST_F(StatusThreads, WatcherTakesDeviceIdsOfTheCurrentPrinterOnly)
 {
-    StatusWatcher watcher;
+    StatusWatcher watcher(nullptr, zeltrak::Variant::Library);
     SignalRelay spyRelay(&watcher, &StatusWatcher::update_current_printer_status);
     QSignalSpy spy(&spyRelay, &SignalRelay::relayed);
     const std::string id = device_id(kNetModel, status_bytes(0x40, 3, 0xFE));
@@ -331,11 +329,11 @@ protected:
 TEST_P(WatcherWorker, PollsTheCurrentPrinterAndFollowsItsChanges)
 {
     ASSERT_NO_FATAL_FAILURE(serve(device_id(model(), status_bytes(0x40, 3, 0xFE))));
-    auto* watcher = new StatusWatcher;
+    auto* watcher = new StatusWatcher(nullptr, zeltrak::Variant::Library);
     watcher->set_current_printer(queueName());
     auto* worker = new WatcherStatusThread(queueName(), watcher);
     Printer_struct printer = queue(queueName());
-    worker->set_transport(DeviceManager::new_device(&printer));
+    worker->set_transport(DeviceManager::new_device(&printer, zeltrak::Variant::Library));
     watcher->set_worker(worker);
     SignalRelay spyRelay(watcher, &StatusWatcher::update_current_printer_status);
     QSignalSpy spy(&spyRelay, &SignalRelay::relayed);
@@ -377,13 +375,13 @@ INSTANTIATE_TEST_SUITE_P(Transports, WatcherWorker, testing::Values("usb", "netw
 TEST_F(StatusThreads, WorkerForAPrinterThatIsNotCurrentOnlyLogs)
 {
     plugUsb(device_id(kUsbModel, status_bytes(0x40, 3, 0xFE)));
-    StatusWatcher watcher;
+    StatusWatcher watcher(nullptr, zeltrak::Variant::Library);
     watcher.set_current_printer(kNetQueue);
     SignalRelay spyRelay(&watcher, &StatusWatcher::update_current_printer_status);
     QSignalSpy spy(&spyRelay, &SignalRelay::relayed);
     auto* worker = new WatcherStatusThread(kUsbQueue, &watcher);
     Printer_struct printer = queue(kUsbQueue);
-    worker->set_transport(DeviceManager::new_device(&printer));
+    worker->set_transport(DeviceManager::new_device(&printer, zeltrak::Variant::Library));
     watcher.set_worker(worker);
     worker->start();
     ASSERT_TRUE(wait_until([&] {
@@ -392,6 +390,25 @@ TEST_F(StatusThreads, WorkerForAPrinterThatIsNotCurrentOnlyLogs)
     EXPECT_EQ(settled(spy), 0);
     EXPECT_EQ(bench.findCall({"libusb_open"}), -1);  // never asked the device
     EXPECT_TRUE(worker->isRunning());
+}
+
+// Nobody attached a transport: every cycle reports the unknown state.
+TEST_F(StatusThreads, WorkerWithoutATransportReportsTheUnknownState)
+{
+    StatusWatcher watcher(nullptr, zeltrak::Variant::Library);
+    watcher.set_current_printer(kUsbQueue);
+    auto* worker = new WatcherStatusThread(kUsbQueue, &watcher);
+    watcher.set_worker(worker);
+    worker->start();
+    PrinterInfo_struct info;
+    ASSERT_TRUE(wait_until([&] {
+        watcher.get_currentprinter_info(info);
+        return info.status.PrinterStatus == 255;
+    }));
+    EXPECT_STREQ(info.printer.name, kUsbQueue);
+    EXPECT_EQ(info.printer.status, -1);
+    EXPECT_EQ(info.status.trayPaperTrayStatus, 1);
+    EXPECT_EQ(info.status.TonelStatusLevelK, -1);
 }
 
 TEST_F(StatusThreads, WatcherWithoutStatusThreadReadsTheStore)
@@ -406,7 +423,7 @@ TEST_F(StatusThreads, WatcherWithoutStatusThreadReadsTheStore)
     ASSERT_EQ(store.saveStatusToFile(kNetQueue, &stored), 0);
 
     use_status_thread = false;
-    auto watcher_owner = std::make_unique<StatusWatcher>();
+    auto watcher_owner = std::make_unique<StatusWatcher>(nullptr, zeltrak::Variant::Library);
     StatusWatcher& watcher = *watcher_owner;
     QList<Printer_struct> list;
     watcher.get_printer_list(list);
@@ -515,9 +532,9 @@ TEST_P(StoreAcrossProcesses, ReaderSeesEachChangeThePollerStores)
 
 INSTANTIATE_TEST_SUITE_P(Transports, StoreAcrossProcesses, testing::Values("usb", "network"));
 
+// The process stays in library mode: the watcher's variant alone decides.
 TEST_F(StatusThreads, ToolWatcherKeepsOnlyTheList)
 {
-    zeltrak::set_variant(zeltrak::Variant::Tool);
     {
         Watcher watcher;
         QList<Printer_struct> list;
@@ -541,7 +558,6 @@ TEST_F(StatusThreads, ToolWatcherKeepsOnlyTheList)
         EXPECT_EQ(settled(listSpy), 0);
         EXPECT_EQ(settled(statusSpy), 0);
     }
-    zeltrak::set_variant(zeltrak::Variant::Library);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ protected:
     }
 
     UsbBench bench;
-    UsbIO io;
+    UsbIO io{zeltrak::Variant::Library};
 };
 
 // A probe open on a thread of its own, so the test can watch it wait.
@@ -116,7 +116,7 @@ TEST_F(UsbLockProtocolTest, ProbeOpenOfTheDeviceAnotherProcessHasFullyOpenReturn
     ASSERT_FALSE(io.isOpened());
 
     // Another device waits for the lock like everybody else.
-    UsbIO other;
+    UsbIO other(zeltrak::Variant::Library);
     ASSERT_EQ(other.resolveUrl("usb://Tessaly/Vireo%20PA1100N?serial=ZT0002"), 0);
     BackgroundOpen opening(other, -1);
     ASSERT_TRUE(testsupport::wait_until([&] { return testsupport::has_blocked_flock_waiter(accessLock()); }));

@@ -3,6 +3,7 @@
 
 #include "common/SystemPaths.h"
 #include "common/Variant.h"
+#include "device/DeviceManager.h"
 #include "device/UsbApi.h"
 #include "device/UsbIO.h"
 
@@ -157,6 +158,41 @@ TEST_F(UsbToolVariantTest, AFullOpenOfAQueueWithJobsIsRefusedAsPrinting)
     EXPECT_EQ(io.open(-1), 0);
     EXPECT_EQ(io.close(), 0);
     run({"lpadmin", "-x", queue});
+}
+
+// A manager hands out transports of its own variant, whatever the process's
+// variant is: the tool's transport leaves the device-in-use marker alone and
+// keeps libusb initialised after close; the library's names its device in
+// the marker while open and lets libusb go at close.
+TEST_F(UsbToolVariantTest, ManagersHandOutTransportsOfTheirOwnVariantWhateverTheProcesss)
+{
+    struct Case {
+        zeltrak::Variant process;
+        zeltrak::Variant manager;
+    };
+    const Case cases[] = {
+        {zeltrak::Variant::Library, zeltrak::Variant::Tool},
+        {zeltrak::Variant::Tool, zeltrak::Variant::Library},
+    };
+    for (const Case& c : cases) {
+        const bool tool = c.manager == zeltrak::Variant::Tool;
+        SCOPED_TRACE(tool ? "tool manager in a library process" : "library manager in a tool process");
+        zeltrak::set_variant(c.process);
+        bench.describe({Device()});
+        {
+            DeviceManager manager(c.manager);
+            Printer_struct printer {};
+            std::snprintf(printer.deviceUri, sizeof printer.deviceUri, "%s", kUri);
+            DeviceIO* io = manager.getDevice(&printer);
+            ASSERT_NE(io, nullptr);
+            const int start = static_cast<int>(bench.calls().size());
+            ASSERT_EQ(io->open(0), 0);
+            EXPECT_EQ(bench.markerText().find(kUri) != std::string::npos, !tool);
+            EXPECT_EQ(io->close(), 0);
+            EXPECT_EQ(bench.findCall({"libusb_exit()"}, start) >= 0, !tool);
+        }
+        zeltrak::set_variant(zeltrak::Variant::Library);
+    }
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST_F(UsbTransportTest, BindsBySerialOrModelAndRebindsOnlyOnAnotherUri)
         {"usb://Other/Thing", -1, -1, ""},
     };
     for (const Case& c : cases) {
-        UsbIO io;
+        UsbIO io(zeltrak::Variant::Library);
         EXPECT_EQ(io.resolveUrl(c.uri), c.result) << c.uri;
         EXPECT_EQ(io.productId(), c.pid) << c.uri;
         EXPECT_EQ(io.vendorId(), 0x3A1B) << c.uri;
@@ -78,7 +78,7 @@ TEST_F(UsbTransportTest, BindsBySerialOrModelAndRebindsOnlyOnAnotherUri)
     EXPECT_NE(bench.libraryLog().find("can not get pid vid of modelname:usb://Other/Thing"), std::string::npos);
     EXPECT_NE(bench.libraryLog().find("can not get serial of url:usb://Tessaly/Vireo%20PB52DN"), std::string::npos);
 
-    UsbIO io;
+    UsbIO io(zeltrak::Variant::Library);
     EXPECT_EQ(io.resolveUrl(nullptr), -1);
     ASSERT_EQ(io.resolveUrl(kUri), 0);
     EXPECT_EQ(io.modelInterface(), 1);
@@ -103,7 +103,7 @@ TEST_F(UsbTransportTest, ProbeOpenFindsTheSerialReadsTheIdAndGivesTheDriverBack)
     mine.address = 9;
     bench.describe({other, mine});
 
-    UsbIO io;
+    UsbIO io(zeltrak::Variant::Library);
     ASSERT_EQ(io.resolveUrl(kUri), 0);
     ASSERT_EQ(io.open(-1), 0);
     EXPECT_TRUE(io.isOpened());
@@ -152,17 +152,17 @@ TEST_F(UsbTransportTest, UriWithoutSerialTakesTheFirstDeviceWithTheModelsIds)
     withSerial.address = 6;
     bench.describe({otherModel, noSerial, withSerial});
 
-    UsbIO byModel;
+    UsbIO byModel(zeltrak::Variant::Library);
     ASSERT_EQ(byModel.resolveUrl("usb://Tessaly/Vireo%20PA1100N"), 0);
     EXPECT_STREQ(byModel.getDeviceAddress(), "USB005");
 
     // A wanted serial never matches a device that has none.
-    UsbIO bySerial;
+    UsbIO bySerial(zeltrak::Variant::Library);
     ASSERT_EQ(bySerial.resolveUrl(kUri), 0);
     EXPECT_STREQ(bySerial.getDeviceAddress(), "USB006");
     EXPECT_EQ(bySerial.isConnected(), 1);
 
-    UsbIO absent;
+    UsbIO absent(zeltrak::Variant::Library);
     ASSERT_EQ(absent.resolveUrl("usb://Tessaly/Vireo%20PA1100N?serial=NOPE"), 0);
     EXPECT_EQ(absent.open(-1), -1);
     EXPECT_STREQ(absent.getDeviceAddress(), "");
@@ -170,7 +170,7 @@ TEST_F(UsbTransportTest, UriWithoutSerialTakesTheFirstDeviceWithTheModelsIds)
     EXPECT_EQ(absent.isConnected(), 0);
 
     // A serial whose model is unknown binds, but the search cannot succeed.
-    UsbIO unknownModel;
+    UsbIO unknownModel(zeltrak::Variant::Library);
     ASSERT_EQ(unknownModel.resolveUrl("usb://Other/Thing?serial=ZT0001"), 0);
     EXPECT_EQ(unknownModel.open(-1), -1);
     expectNothingHeld();
@@ -199,7 +199,7 @@ TEST_F(UsbTransportTest, DeviceIdLengthIsReadEitherWayAndCutToTheBuffer)
         d.deviceId = id;
         d.faults = c.faults;
         bench.describe({d});
-        UsbIO io;
+        UsbIO io(zeltrak::Variant::Library);
         ASSERT_EQ(io.resolveUrl(kUri), 0);
         std::string buffer(static_cast<size_t>(c.buffer), 'x');
         ASSERT_EQ(io.getDeviceId(buffer.data(), c.buffer), 0) << c.faults << " " << c.buffer;
@@ -215,7 +215,7 @@ TEST_F(UsbTransportTest, CommandPacketsReachThePrinterOverControlRequests)
     d.printer = bench.printerSocket();
     bench.describe({d});
 
-    UsbIO io;
+    UsbIO io(zeltrak::Variant::Library);
     ASSERT_EQ(io.resolveUrl(kUri), 0);
     EXPECT_EQ(io.write(nullptr, 0), -1);  // not opened
     ASSERT_EQ(io.open(-1), 0);
@@ -253,7 +253,7 @@ TEST_F(UsbTransportTest, BulkDataBecomeAJobAndBulkCommandsAreAnswered)
     d.printer = bench.printerSocket();
     bench.describe({d});
 
-    UsbIO io;
+    UsbIO io(zeltrak::Variant::Library);
     ASSERT_EQ(io.resolveUrl(kUri), 0);
     ASSERT_EQ(io.open(1), 0);
     // A full open names the device in the marker until close, in the form
@@ -307,7 +307,7 @@ TEST_F(UsbTransportTest, FaultsOfTheDeviceComeBackAsLibusbCodesWithTheirTexts)
         Device d;
         d.faults = c.faults;
         bench.describe({d});
-        UsbIO io;
+        UsbIO io(zeltrak::Variant::Library);
         ASSERT_EQ(io.resolveUrl(kUri), 0);
         EXPECT_EQ(io.open(c.interface), c.result) << c.faults;
         EXPECT_FALSE(io.isOpened());
@@ -321,7 +321,7 @@ TEST_F(UsbTransportTest, TimeOutsAndUnplugsOfAnOpenDeviceReachTheCaller)
 {
     Device d;
     bench.describe({d});
-    UsbIO io;
+    UsbIO io(zeltrak::Variant::Library);
     ASSERT_EQ(io.resolveUrl(kUri), 0);
     ASSERT_EQ(io.open(-1), 0);
 
@@ -352,7 +352,7 @@ TEST_F(UsbTransportTest, AnUnreachableSchedulerCountsAsPrinting)
     const std::string saved = std::getenv("CUPS_SERVER") ? std::getenv("CUPS_SERVER") : "";
     setenv("CUPS_SERVER", (bench.root() + "/no-such-cups.sock").c_str(), 1);
     cupsSetServer(nullptr);
-    UsbIO io;
+    UsbIO io(zeltrak::Variant::Library);
     ASSERT_EQ(io.resolveUrl(kUri), 0);
     EXPECT_EQ(io.open(-1), 1);
     setenv("CUPS_SERVER", saved.c_str(), 1);
@@ -367,7 +367,7 @@ TEST_F(UsbTransportTest, LockAndMarkerFilesAreNeverFollowedThroughLinks)
     const std::string target = bench.root() + "/victim";
     testsupport::write_file(target, "keep");
     ASSERT_EQ(symlink(target.c_str(), bench.path(zeltrak::paths::kUsbAccessLock).c_str()), 0);
-    UsbIO io;
+    UsbIO io(zeltrak::Variant::Library);
     ASSERT_EQ(io.resolveUrl(kUri), 0);
     EXPECT_EQ(io.open(-1), 256);
     EXPECT_NE(bench.libraryLog().find("can not open locked file:"), std::string::npos);
@@ -386,7 +386,7 @@ TEST_F(UsbTransportTest, LockAndMarkerFilesAreNeverFollowedThroughLinks)
 TEST_F(UsbTransportTest, ApiAloneConfiguresTheClaimedInterfacesEndpoints)
 {
     bench.describe({Device()});
-    UsbApi api;
+    UsbApi api(zeltrak::Variant::Library);
     ASSERT_EQ(api.init(), 0);
     ASSERT_EQ(api.open(0x3A1B, 0x0101, "ZT0001"), 0);
     EXPECT_EQ(api.config(-1), -1);
