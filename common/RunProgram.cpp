@@ -1,6 +1,8 @@
 // posix_spawn of a program with captured output and no shell in between.
 #include "common/RunProgram.h"
 
+#include "common/RetryIO.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -83,22 +85,18 @@ int run_program(const std::vector<std::string>& argv, const RunOptions& options,
     if (capture) {
         char buf[4096];
         for (;;) {
-            ssize_t n = read(pipeFds[0], buf, sizeof buf);
-            if (n > 0) {
-                if (out)
-                    out->append(buf, static_cast<size_t>(n));
-            } else if (n == 0 || errno != EINTR) {
+            const ssize_t n = io::read_retry(pipeFds[0], buf, sizeof buf);
+            if (n <= 0)
                 break;
-            }
+            if (out)
+                out->append(buf, static_cast<size_t>(n));
         }
         close(pipeFds[0]);
     }
 
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
-            return -1;
-    }
+    if (io::retry_eintr([&] { return waitpid(pid, &status, 0); }) < 0)
+        return -1;
     return status;
 }
 

@@ -2,6 +2,7 @@
 #include "device/CupsJobs.h"
 
 #include "common/FixedText.h"
+#include "common/HexDigit.h"
 #include "common/LogLine.h"
 
 #include <cups/cups.h>
@@ -49,18 +50,10 @@ void queue_from_uri(const char* uri, char (&out)[256])
         return;
     const char* p = slash + 1;
     size_t n = 0;
+    using zeltrak::hex_digit;
     while (*p && n + 1 < sizeof out) {
-        auto hex = [](char c) -> int {
-            if (c >= '0' && c <= '9')
-                return c - '0';
-            if (c >= 'a' && c <= 'f')
-                return c - 'a' + 10;
-            if (c >= 'A' && c <= 'F')
-                return c - 'A' + 10;
-            return -1;
-        };
-        if (p[0] == '%' && hex(p[1]) >= 0 && hex(p[2]) >= 0) {
-            out[n++] = static_cast<char>(hex(p[1]) * 16 + hex(p[2]));
+        if (p[0] == '%' && hex_digit(p[1]) >= 0 && hex_digit(p[2]) >= 0) {
+            out[n++] = static_cast<char>(hex_digit(p[1]) * 16 + hex_digit(p[2]));
             p += 3;
         } else {
             out[n++] = *p++;

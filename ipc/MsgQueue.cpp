@@ -1,6 +1,9 @@
 // System V message queue calls shared by the two message-queue mechanisms.
 #include "ipc/MsgQueue.h"
 
+#include "common/LogLine.h"
+#include "common/RetryIO.h"
+
 #include <cerrno>
 #include <cstring>
 #include <sys/ipc.h>
@@ -49,10 +52,7 @@ int send(int queue, long type, const char* text, size_t length)
         length = sizeof message.text;
     if (text && length)
         std::memcpy(message.text, text, length);
-    int r;
-    do {
-        r = msgsnd(queue, &message, sizeof message.text, 0);
-    } while (r != 0 && errno == EINTR);
+    const int r = zeltrak::io::retry_eintr([&] { return msgsnd(queue, &message, sizeof message.text, 0); });
     return r == 0 ? 0 : -1;
 }
 
@@ -90,6 +90,47 @@ void copy_answer(const Message& message, char* buffer, int size)
     if (n > static_cast<size_t>(size))
         n = static_cast<size_t>(size);
     std::memcpy(buffer, message.text, n);
+}
+
+void request_answer(int queue, char* buffer, int size, const char* sentLog)
+{
+    if (send(queue, kRequestType, buffer, strnlen(buffer, static_cast<size_t>(size))) != 0) {
+        log_line("Trans_Msg:can not send");
+        return;
+    }
+    if (sentLog)
+        log_line("%s", sentLog);
+    Message answer;
+    const long n = receive(queue, kAnswerType, answer);
+    if (n < 0)
+        log_line("Trans_Msg:can not receive");
+    else if (n == kTransMessageSize)
+        copy_answer(answer, buffer, size);
+}
+
+int answer_request(int queue, const Message& request, TransCallback callback, void* context, const char* sendLog)
+{
+    char text[kTransMessageSize + 1] = {};
+    std::memcpy(text, request.text, kTransMessageSize);
+    if (callback(context, text, kTransMessageSize) != 0)
+        return 0;
+    text[kTransMessageSize] = '\0';
+    if (sendLog)
+        log_line("%s", sendLog);
+    if (send(queue, kAnswerType, text, std::strlen(text)) != 0) {
+        log_line("Trans_Msg:can not send");
+        return -1;
+    }
+    return 1;
+}
+
+void close_server(std::atomic<int>& run, const std::atomic<int>& active, int queue)
+{
+    run = 0;
+    while (active.load() > 0)
+        pause_step();
+    if (queue >= 0 && remove(queue) != 0)
+        log_line("Trans_Msg:can not destroy");
 }
 
 }  // namespace zeltrak::msgq

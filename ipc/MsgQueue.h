@@ -45,6 +45,25 @@ int remove(int queue);
 // is zeroed and gets at most size bytes of the text.
 void copy_answer(const Message& message, char* buffer, int size);
 
+// A client's exchange: sends buffer's text (at most size bytes) as a
+// request and waits, without limit, for the answer, which replaces buffer's
+// contents. Failures are logged ("Trans_Msg:can not send" / "can not
+// receive") and leave buffer as it was; sentLog, when given, is logged once
+// the request went.
+void request_answer(int queue, char* buffer, int size, const char* sentLog = nullptr);
+
+// A server's answer: lets callback answer the request's text and sends
+// what it left there. 1 when the answer went, 0 when the callback gave none,
+// -1 when sending failed ("Trans_Msg:can not send"). sendLog, when given, is
+// logged before sending.
+int answer_request(int queue, const Message& request, TransCallback callback, void* context,
+                   const char* sendLog = nullptr);
+
+// A server's end: tells its waiting threads to stop (run = 0), waits until
+// none is inside and removes its queue ("Trans_Msg:can not destroy" when
+// that fails).
+void close_server(std::atomic<int>& run, const std::atomic<int>& active, int queue);
+
 // Counts the threads inside a server's waiting operations, so its
 // destructor waits only while somebody is actually there.
 class ActiveCall {

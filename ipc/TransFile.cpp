@@ -4,6 +4,7 @@
 #include "common/FileLocker.h"
 #include "common/FixedText.h"
 #include "common/LogLine.h"
+#include "common/RetryIO.h"
 #include "common/SafeFile.h"
 #include "ipc/MsgQueue.h"
 
@@ -22,36 +23,6 @@ constexpr int kAnswerTries = 50;
 constexpr unsigned kAnswerWaitSeconds = 1;
 constexpr mode_t kExchangeMode = 0666;
 constexpr const char kProbe[] = "tryconnect";
-
-ssize_t pread_all(int fd, char* buf, size_t len)
-{
-    size_t got = 0;
-    while (got < len) {
-        ssize_t n = ::pread(fd, buf + got, len - got, static_cast<off_t>(got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        got += static_cast<size_t>(n);
-    }
-    return static_cast<ssize_t>(got);
-}
-
-bool pwrite_all(int fd, const char* buf, size_t len)
-{
-    size_t done = 0;
-    while (done < len) {
-        ssize_t n = ::pwrite(fd, buf + done, len - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -79,7 +50,7 @@ bool Trans_File_Server::writeAnswer()
     if (fd < 0)
         return false;
     m_buffer[kTransMessageSize] = '\0';
-    bool ok = pwrite_all(fd, m_buffer, kAnswerSize);
+    bool ok = zeltrak::io::pwrite_full(fd, m_buffer, kAnswerSize);
     ::close(fd);
     return ok;
 }
@@ -108,7 +79,7 @@ int Trans_File_Server::any_client_connected()
                 id.mtime = st.st_mtim;
                 if (!(m_haveDeclined && id == m_declined)) {
                     std::memset(m_buffer, 0, sizeof m_buffer);
-                    taken = pread_all(fd, m_buffer, kTransMessageSize) == kTransMessageSize;
+                    taken = zeltrak::io::pread_full(fd, m_buffer, kTransMessageSize) == kTransMessageSize;
                 }
             }
             ::close(fd);
@@ -176,7 +147,7 @@ int Trans_File_Client::writeThenRead(char* buffer, int size)
     std::memcpy(request, buffer, strnlen(buffer, static_cast<size_t>(size)));
     zeltrak::log_line("\t\tTrans_File:write %d", kTransMessageSize);
     zeltrak::log_line("\t\tTrans_File:write %s", request);
-    if (pwrite_all(fd, request, kTransMessageSize))
+    if (zeltrak::io::pwrite_full(fd, request, kTransMessageSize))
         zeltrak::log_line("\t\tTrans_File:write %d success", kTransMessageSize);
     ::close(fd);
 
@@ -184,7 +155,7 @@ int Trans_File_Client::writeThenRead(char* buffer, int size)
     for (int attempt = 0; attempt < kAnswerTries; ++attempt) {
         char answer[kAnswerSize + 1] = {};
         int in = zeltrak::open_regular_nofollow(server_name, O_RDONLY, 0);
-        ssize_t n = in >= 0 ? pread_all(in, answer, kAnswerSize) : -1;
+        ssize_t n = in >= 0 ? zeltrak::io::pread_full(in, answer, kAnswerSize) : -1;
         if (in >= 0)
             ::close(in);
         if (n == kAnswerSize) {

@@ -13,11 +13,7 @@ Trans_Mem_Server::Trans_Mem_Server() = default;
 
 Trans_Mem_Server::~Trans_Mem_Server()
 {
-    m_run = 0;
-    while (m_active.load() > 0)
-        msgq::pause_step();
-    if (m_queue >= 0 && msgq::remove(m_queue) != 0)
-        zeltrak::log_line("Trans_Msg:can not destroy");
+    msgq::close_server(m_run, m_active, m_queue);
 }
 
 int Trans_Mem_Server::createServer(const char* name)
@@ -62,18 +58,9 @@ int Trans_Mem_Server::readThenWrite(int, TransCallback callback, void* context)
         m_pending = 0;
         return -1;
     }
-    char text[kTransMessageSize + 1] = {};
-    std::memcpy(text, m_message.text, kTransMessageSize);
-    if (callback(context, text, kTransMessageSize) == 0) {
-        text[kTransMessageSize] = '\0';
-        if (msgq::send(m_queue, msgq::kAnswerType, text, std::strlen(text)) != 0) {
-            zeltrak::log_line("Trans_Msg:can not send");
-            m_pending = 0;
-            return -1;
-        }
-    }
+    const int answered = msgq::answer_request(m_queue, m_message, callback, context);
     m_pending = 0;
-    return 0;
+    return answered < 0 ? -1 : 0;
 }
 
 Trans_Mem_Client::Trans_Mem_Client(const char* name) : Trans_Virtual_Client(name)
@@ -98,16 +85,6 @@ int Trans_Mem_Client::writeThenRead(char* buffer, int size)
 {
     if (!buffer || size < 0 || m_queue < 0)
         return -1;
-    size_t length = strnlen(buffer, static_cast<size_t>(size));
-    if (msgq::send(m_queue, msgq::kRequestType, buffer, length) != 0) {
-        zeltrak::log_line("Trans_Msg:can not send");
-        return 0;
-    }
-    msgq::Message answer;
-    long n = msgq::receive(m_queue, msgq::kAnswerType, answer);
-    if (n < 0)
-        zeltrak::log_line("Trans_Msg:can not receive");
-    else if (n == kTransMessageSize)
-        msgq::copy_answer(answer, buffer, size);
+    msgq::request_answer(m_queue, buffer, size);
     return 0;
 }

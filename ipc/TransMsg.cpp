@@ -15,11 +15,7 @@ Trans_Msg_Server::Trans_Msg_Server() = default;
 
 Trans_Msg_Server::~Trans_Msg_Server()
 {
-    m_run = 0;
-    while (m_active.load() > 0)
-        msgq::pause_step();
-    if (m_queue >= 0 && msgq::remove(m_queue) != 0)
-        zeltrak::log_line("Trans_Msg:can not destroy");
+    msgq::close_server(m_run, m_active, m_queue);
 }
 
 int Trans_Msg_Server::createServer(const char* name)
@@ -89,21 +85,10 @@ int Trans_Msg_Server::readThenWrite(int, TransCallback callback, void* context)
         m_pending = 0;
         return -1;
     }
-    char text[kTransMessageSize + 1] = {};
-    std::memcpy(text, m_message.text, kTransMessageSize);
-    int result = kTransMessageSize;
-    if (callback(context, text, kTransMessageSize) == 0) {
-        text[kTransMessageSize] = '\0';
-        zeltrak::log_line("Trans_Msg:has msg ,write");
-        if (msgq::send(m_queue, msgq::kAnswerType, text, std::strlen(text)) != 0) {
-            zeltrak::log_line("Trans_Msg:can not send");
-            result = -1;
-        } else {
-            result = 0;
-        }
-    }
+    const int answered = msgq::answer_request(m_queue, m_message, callback, context, "Trans_Msg:has msg ,write");
     m_pending = 0;
-    return result;
+    // A request the callback left unanswered counts as read whole.
+    return answered == 0 ? kTransMessageSize : answered < 0 ? -1 : 0;
 }
 
 Trans_Msg_Client::Trans_Msg_Client(const char* name) : Trans_Virtual_Client(name)
@@ -138,17 +123,7 @@ int Trans_Msg_Client::writeThenRead(char* buffer, int size)
     if (!buffer || size < 0 || size > kTransMessageSize || m_queue < 0)
         return -1;
     zeltrak::log_line("Trans_Msg:has msg ,write");
-    if (msgq::send(m_queue, msgq::kRequestType, buffer, strnlen(buffer, static_cast<size_t>(size))) != 0) {
-        zeltrak::log_line("Trans_Msg:can not send");
-    } else {
-        zeltrak::log_line("Trans_Msg:send msg success ,then read");
-        msgq::Message answer;
-        long n = msgq::receive(m_queue, msgq::kAnswerType, answer);
-        if (n < 0)
-            zeltrak::log_line("Trans_Msg:can not receive");
-        else if (n == kTransMessageSize)
-            msgq::copy_answer(answer, buffer, size);
-    }
+    msgq::request_answer(m_queue, buffer, size, "Trans_Msg:send msg success ,then read");
     zeltrak::log_line("Trans_Msg:read over");
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include "common/FixedText.h"
 #include "common/LogLine.h"
+#include "common/RetryIO.h"
 #include "ipc/SocketSend.h"
 
 #include <cerrno>
@@ -29,39 +30,12 @@ bool make_address(const char* path, sockaddr_un& address)
     return true;
 }
 
-ssize_t read_retrying(int fd, char* buf, size_t len)
-{
-    ssize_t n;
-    do {
-        n = ::read(fd, buf, len);
-    } while (n < 0 && errno == EINTR);
-    return n;
-}
-
-// A peer that went away must not kill this process with SIGPIPE.
-bool send_all(int fd, const char* data, size_t len)
-{
-    while (len > 0) {
-        ssize_t n = ::send(fd, data, len, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        len -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // A UNIX-domain connect interrupted while waiting for room in the backlog
 // leaves the socket unconnected, so it can simply be tried again.
 int connect_retrying(int fd, const sockaddr_un& address)
 {
-    int r;
-    do {
-        r = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    } while (r != 0 && errno == EINTR);
-    return r;
+    return zeltrak::io::retry_eintr(
+        [&] { return ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address); });
 }
 
 }  // namespace
@@ -138,10 +112,10 @@ int Trans_Socket_Server::readThenWrite(int fd, TransCallback callback, void* con
     // A request may fill all 1024 bytes; the byte after them stays zero so
     // the text always ends.
     char buffer[kTransMessageSize + 1] = {};
-    ssize_t n = read_retrying(fd, buffer, kTransMessageSize);
+    ssize_t n = zeltrak::io::read_retry(fd, buffer, kTransMessageSize);
     if (n > 0 && callback && callback(context, buffer, kTransMessageSize) == 0) {
         buffer[kTransMessageSize] = '\0';
-        send_all(fd, buffer, std::strlen(buffer));
+        zeltrak::io::send_full(fd, buffer, std::strlen(buffer));
     }
     ::close(fd);
     return 0;
@@ -202,13 +176,13 @@ int Trans_Socket_Client::writeThenRead(char* buffer, int size)
     }
     // The request may fill the buffer without a terminating zero.
     const size_t length = strnlen(buffer, static_cast<size_t>(size));
-    if (!send_all(fd, buffer, length)) {
+    if (!zeltrak::io::send_full(fd, buffer, length)) {
         zeltrak::log_line("cannot write to server");
         ::close(fd);
         return -3;
     }
     std::memset(buffer, 0, static_cast<size_t>(size));
-    ssize_t n = read_retrying(fd, buffer, static_cast<size_t>(size));
+    ssize_t n = zeltrak::io::read_retry(fd, buffer, static_cast<size_t>(size));
     ::close(fd);
     return n > 0 ? 0 : static_cast<int>(length);
 }
@@ -227,7 +201,7 @@ int socket_send_only(const char* path, const char* text, size_t length)
         ::close(fd);
         return -2;
     }
-    bool sent = send_all(fd, text, length);
+    bool sent = zeltrak::io::send_full(fd, text, length);
     ::close(fd);
     return sent ? 0 : -3;
 }

@@ -5,6 +5,7 @@
 #include "QueuePrinter.h"
 
 #include "common/FixedText.h"
+#include "common/HexDigit.h"
 #include "device/DeviceManager.h"
 #include "protocol/LShell.h"
 
@@ -19,25 +20,14 @@ namespace probe {
 
 namespace {
 
-int hex_digit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool parse_hex(const char* text, std::vector<uint8_t>& out)
 {
     const size_t n = std::strlen(text);
     if (n % 2)
         return false;
     for (size_t i = 0; i < n; i += 2) {
-        const int high = hex_digit(text[i]);
-        const int low = hex_digit(text[i + 1]);
+        const int high = zeltrak::hex_digit(text[i]);
+        const int low = zeltrak::hex_digit(text[i + 1]);
         if (high < 0 || low < 0)
             return false;
         out.push_back(static_cast<uint8_t>(high << 4 | low));

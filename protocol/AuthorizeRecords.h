@@ -165,12 +165,13 @@ struct _AUTHORIZE_LOGINLOG_DATA {
     uint8_t Permission;
 };
 
-// getPrintLogData: one job. The 98-byte user field holds the user name and,
-// from its byte 33 (record byte 48), the name of the computer that sent the job.
+// getPrintLogData: one job. The user field is one 98-byte text as far as
+// the protocol goes; what the printer puts behind the user name's
+// terminator (some firmware the sending computer's name at its byte 33) is
+// its own business.
 struct _AUTHORIZE_PRINTLOG_DATA {
     char Time[15];
-    char UserName[33];   // 0x00 or 0xFF: end of list
-    char HostName[65];
+    char UserName[98];   // first byte 0x00 or 0xFF: end of list
     char DocName[129];
     uint8_t PaperSize;   // 2 B4, 3 A4, 4 B5, 5 B6, 6 A5, 7 A6, 10 B5 long edge, 11 B6 long edge,
                          // 16 Letter, 21 16K, 23 Executive, 43 custom
@@ -265,7 +266,6 @@ ZELTRAK_RECORD_FIELD(_AUTHORIZE_LOGINLOG_DATA, Permission, 48);
 
 static_assert(sizeof(_AUTHORIZE_PRINTLOG_DATA) == 248);
 ZELTRAK_RECORD_FIELD(_AUTHORIZE_PRINTLOG_DATA, UserName, 15);
-ZELTRAK_RECORD_FIELD(_AUTHORIZE_PRINTLOG_DATA, HostName, 48);
 ZELTRAK_RECORD_FIELD(_AUTHORIZE_PRINTLOG_DATA, DocName, 113);
 ZELTRAK_RECORD_FIELD(_AUTHORIZE_PRINTLOG_DATA, PaperSize, 242);
 ZELTRAK_RECORD_FIELD(_AUTHORIZE_PRINTLOG_DATA, JobType, 243);

@@ -6,7 +6,6 @@
 #include "status/StoreFile.h"
 #include "status/StoreRecords.h"
 
-#include <QStringList>
 #include <QVector>
 
 #include <cstring>
@@ -61,11 +60,11 @@ int with_store(std::mutex& mutex, FileLocker& locker, StoreFile::Access access, 
     return work(file);
 }
 
-QString mdl_tree()
+std::string mdl_tree()
 {
     // "printer/mdl" without the separator: remove() takes the key itself.
-    QString tree = QString::fromUtf8(printersKey);
-    tree.chop(1);
+    std::string tree = printersKey;
+    tree.pop_back();
     return tree;
 }
 
@@ -101,12 +100,9 @@ int StatusManager::getPrintersFromFile(PrinterCallback callback, void* user)
         return -1;
     QVector<Printer_struct> printers;
     const int result = with_store(m_mutex, m_locker, StoreFile::Access::Read, [&](StoreFile& file) {
-        QSettings& s = file.settings();
-        s.beginGroup(QString::fromUtf8(printersKey));
-        const QStringList names = s.childGroups();
-        s.endGroup();
-        for (const QString& name : names)
-            printers.append(store::readPrinter(s, QString::fromUtf8(printersKey) + name));
+        const zeltrak::SettingsFile& s = file.settings();
+        for (const std::string& name : s.childGroups(mdl_tree()))
+            printers.append(store::readPrinter(s, printersKey + name));
         return 0;
     });
     if (result != 0)
@@ -131,8 +127,8 @@ int StatusManager::getStatusFromFile(const char* printerName, PRINTER_STATUS* st
     if (!printerName || !status)
         return -1;
     return with_store(m_mutex, m_locker, StoreFile::Access::Read, [&](StoreFile& file) {
-        const QString group = store::group(statusKey, printerName);
-        if (!file.settings().contains(group + QStringLiteral("/PrinterStatus")))
+        const std::string group = store::group(statusKey, printerName);
+        if (!file.settings().contains(group + "/PrinterStatus"))
             return -1;
         store::readRawStatus(file.settings(), group, *status);
         return 0;
@@ -141,7 +137,7 @@ int StatusManager::getStatusFromFile(const char* printerName, PRINTER_STATUS* st
 
 namespace {
 
-void write_info(QSettings& s, const char* name, const PrinterInfo_struct& info)
+void write_info(zeltrak::SettingsFile& s, const char* name, const PrinterInfo_struct& info)
 {
     store::writePrinter(s, store::group(printerinfoKey, name, "printer"), info.printer);
     // An unreachable printer keeps the last state it was seen in.
@@ -170,14 +166,25 @@ int StatusManager::savePrinterInfosToFile(const QList<PrinterInfo_struct>& infos
     });
 }
 
+int StatusManager::saveStatusAndInfoToFile(const char* printerName, PRINTER_STATUS* status, PrinterInfo_struct* info)
+{
+    if (!printerName || !status || !info)
+        return -1;
+    return with_store(m_mutex, m_locker, StoreFile::Access::Write, [&](StoreFile& file) {
+        store::writeRawStatus(file.settings(), store::group(statusKey, printerName), *status);
+        write_info(file.settings(), printerName, *info);
+        return file.commit();
+    });
+}
+
 int StatusManager::getPrinterInfoFromFile(const char* printerName, PrinterInfo_struct* info)
 {
     if (!printerName || !info)
         return -1;
     return with_store(m_mutex, m_locker, StoreFile::Access::Read, [&](StoreFile& file) {
-        QSettings& s = file.settings();
-        const QString printerGroup = store::group(printerinfoKey, printerName, "printer");
-        if (!s.contains(printerGroup + QStringLiteral("/name")))
+        const zeltrak::SettingsFile& s = file.settings();
+        const std::string printerGroup = store::group(printerinfoKey, printerName, "printer");
+        if (!s.contains(printerGroup + "/name"))
             return -1;
         PrinterInfo_struct read;
         read.printer = store::readPrinter(s, printerGroup);

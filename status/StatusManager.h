@@ -54,6 +54,9 @@ public:
     int savePrinterInfoToFile(const char* printerName, PrinterInfo_struct* info);
     // One info per element, each under its own printer's name.
     int savePrinterInfosToFile(const QList<PrinterInfo_struct>& infos);
+    // One poll of a printer: its raw status and its info, written as the
+    // two calls above write them, in one locked write of the store.
+    int saveStatusAndInfoToFile(const char* printerName, PRINTER_STATUS* status, PrinterInfo_struct* info);
     // A stored connection status of UIConfig::usb_error_scanning (106: the
     // device is busy with another user) reads back as connection status 0,
     // isConnected true and PrinterStatus 106.

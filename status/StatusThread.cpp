@@ -122,15 +122,16 @@ void StatusThread::poll(const Printer_struct& printer)
     } else {
         m_status = fresh;
     }
-    m_store.saveStatusToFile(printer.name, &m_status);
     // Readers of the info group see the printer with its connection status:
     // a failed read keeps the stored state (the store leaves the status part
     // of an unreachable printer alone) and a device in use reads as such.
+    // Both groups go in one write, so a reader never sees one poll's status
+    // beside the previous poll's info.
     PrinterInfo_struct info;
     info.printer = printer;
     info.printer.status = result;
     info.printer.isConnected = result == 0;
     zeltrak::parsePrinterStatus(&m_status, &info.status, kLibrary);
-    m_store.savePrinterInfoToFile(printer.name, &info);
+    m_store.saveStatusAndInfoToFile(printer.name, &m_status, &info);
     m_waiting = false;
 }

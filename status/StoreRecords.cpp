@@ -1,9 +1,11 @@
-// The key layout of the status store's printer, status and info groups.
+// The key tables of the status store's printer, status and info groups.
 #include "status/StoreRecords.h"
 
-#include "status/StoreFile.h"
-
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <strings.h>
 
 namespace zeltrak::store {
 
@@ -11,162 +13,203 @@ namespace {
 
 constexpr size_t kMaxPrinterText = 255;
 
-// Fields may fill their array without a terminator.
-template <size_t N>
-QString text(const char (&field)[N])
-{
-    return QString::fromUtf8(field, static_cast<qsizetype>(strnlen(field, N)));
-}
-
-template <size_t N>
-void setText(char (&field)[N], const QVariant& value, size_t max)
-{
-    copy_utf8(field, N, value.toString().toUtf8(), max);
-}
-
-// The byte-sized fields, by key; the others are handled by name below.
-struct ByteField {
+template <typename Record>
+struct Field {
     const char* key;
-    uint8_t PRINTER_STATUS::*field;
+    std::string (*write)(const Record&);
+    void (*read)(Record&, const std::string&);
 };
+
+template <typename>
+struct MemberOf;
+template <typename R, typename T>
+struct MemberOf<T R::*> {
+    using Record = R;
+    using Type = T;
+};
+template <auto M>
+using RecordOf = typename MemberOf<decltype(M)>::Record;
+template <auto M>
+using TypeOf = typename MemberOf<decltype(M)>::Type;
+
+// As QVariant converts text to a number: the whole text (blanks around it
+// allowed) in decimal, 0 otherwise and for an int or 32-bit value out of
+// range; narrower fields take the low bits.
+template <typename T>
+T to_number(const std::string& text)
+{
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(begin, &end, 10);
+    while (end && (*end == ' ' || *end == '\t'))
+        ++end;
+    if (end == begin || *end != '\0' || errno == ERANGE)
+        return 0;
+    if (sizeof(T) >= sizeof(int) &&
+        (value < static_cast<long long>(std::numeric_limits<T>::min()) ||
+         value > static_cast<long long>(std::numeric_limits<T>::max())))
+        return 0;
+    return static_cast<T>(value);
+}
+
+// As QVariant converts text to a bool.
+bool to_bool(const std::string& text)
+{
+    return !(text.empty() || text == "0" || strcasecmp(text.c_str(), "false") == 0);
+}
+
+template <auto M>
+constexpr Field<RecordOf<M>> number(const char* key)
+{
+    return {key, [](const RecordOf<M>& r) { return std::to_string(r.*M); },
+            [](RecordOf<M>& r, const std::string& v) { r.*M = to_number<TypeOf<M>>(v); }};
+}
+
+template <auto M>
+constexpr Field<RecordOf<M>> boolean(const char* key)
+{
+    return {key, [](const RecordOf<M>& r) { return std::string(r.*M ? "true" : "false"); },
+            [](RecordOf<M>& r, const std::string& v) { r.*M = to_bool(v); }};
+}
+
+// A text field that may fill its array without a terminator; at most Max
+// bytes are read back (0: the whole field).
+template <auto M, size_t Max = 0>
+constexpr Field<RecordOf<M>> text(const char* key)
+{
+    return {key,
+            [](const RecordOf<M>& r) {
+                const auto& field = r.*M;
+                return std::string(field, strnlen(field, sizeof field));
+            },
+            [](RecordOf<M>& r, const std::string& v) {
+                auto& field = r.*M;
+                copy_utf8(field, sizeof field, v, Max ? Max : sizeof field);
+            }};
+}
+
+const Field<Printer_struct> kPrinterFields[] = {
+    text<&Printer_struct::name, kMaxPrinterText>("name"),
+    text<&Printer_struct::makeAndModel, kMaxPrinterText>("makeAndModel"),
+    text<&Printer_struct::deviceUri, kMaxPrinterText>("deviceUri"),
+    text<&Printer_struct::connectTo, kMaxPrinterText>("connectTo"),
+    boolean<&Printer_struct::isDefault>("isDefault"),
+    boolean<&Printer_struct::isConnected>("isConnected"),
+    number<&Printer_struct::status>("status"),
+};
+
+const Field<PRINTER_STATUS> kRawStatusFields[] = {
+    number<&PRINTER_STATUS::TonelStatusLevelK>("TonelStatusLevelK"),
+    number<&PRINTER_STATUS::TonelStatusLevelC>("TonelStatusLevelC"),
+    number<&PRINTER_STATUS::TonelStatusLevelM>("TonelStatusLevelM"),
+    number<&PRINTER_STATUS::TonelStatusLevelY>("TonelStatusLevelY"),
+    number<&PRINTER_STATUS::DrumStatusLifeRemain>("DrumStatusLifeRemain"),
+    number<&PRINTER_STATUS::CoverStatusFlags>("CoverStatusFlags"),
+    number<&PRINTER_STATUS::PaperTrayStatus>("PaperTrayStatus"),
+    number<&PRINTER_STATUS::PaperSize>("PaperSize"),
+    number<&PRINTER_STATUS::OutputTrayLevel>("OutputTrayLevel"),
+    number<&PRINTER_STATUS::PrinterStatus>("PrinterStatus"),
+    text<&PRINTER_STATUS::OwnerName>("OwnerName"),
+    text<&PRINTER_STATUS::DocuName>("DocuName"),
+    number<&PRINTER_STATUS::ErrorCodeGroup>("ErrorCodeGroup"),
+    number<&PRINTER_STATUS::ErrorCodeID>("ErrorCodeID"),
+    number<&PRINTER_STATUS::PrintingPage>("PrintingPage"),
+    number<&PRINTER_STATUS::Copies>("Copies"),
+    number<&PRINTER_STATUS::TotalCounter>("TotalCounter"),
+    number<&PRINTER_STATUS::PaperType>("PaperType"),
+    number<&PRINTER_STATUS::NonBrixTonerMode>("NonBrixTonerMode"),
+    number<&PRINTER_STATUS::AioStatus>("AioStatus"),
+    number<&PRINTER_STATUS::bPhyPrinterStatus>("bPhyPrinterStatus"),
+    number<&PRINTER_STATUS::LowTonerAlert>("LowTonerAlert"),
+};
+
+const Field<PrinterStatus_struct> kInfoStatusFields[] = {
+    number<&PrinterStatus_struct::PrinterStatus>("PrinterStatus"),
+    number<&PrinterStatus_struct::trayPaperTrayStatus>("trayPaperTrayStatus"),
+    number<&PrinterStatus_struct::TonelStatusLevelC>("TonelStatusLevelC"),
+    number<&PrinterStatus_struct::TonelStatusLevelM>("TonelStatusLevelM"),
+    number<&PrinterStatus_struct::TonelStatusLevelY>("TonelStatusLevelY"),
+    number<&PrinterStatus_struct::TonelStatusLevelK>("TonelStatusLevelK"),
+    number<&PrinterStatus_struct::ErrorCodeID>("ErrorCodeID"),
+    number<&PrinterStatus_struct::PaperSize>("PaperSize"),
+    number<&PrinterStatus_struct::PaperType>("PaperType"),
+    number<&PrinterStatus_struct::NonBrixTonerMode>("NonBrixTonerMode"),
+    number<&PrinterStatus_struct::LowTonerAlert>("LowTonerAlert"),
+    number<&PrinterStatus_struct::job>("job"),
+    number<&PrinterStatus_struct::drum>("drum"),
+};
+
+template <typename Record, size_t N>
+void write_fields(SettingsFile& s, const std::string& group, const Record& record, const Field<Record> (&fields)[N])
+{
+    for (const Field<Record>& f : fields)
+        s.setValue(group + "/" + f.key, f.write(record));
+}
+
+template <typename Record, size_t N>
+void read_fields(const SettingsFile& s, const std::string& group, Record& record, const Field<Record> (&fields)[N])
+{
+    for (const Field<Record>& f : fields)
+        f.read(record, s.value(group + "/" + f.key));
+}
 
 }  // namespace
 
-QString group(const char* prefix, const char* name, const char* subgroup)
+std::string group(const char* prefix, const char* name, const char* subgroup)
 {
-    QString g = QString::fromUtf8(prefix) + QString::fromUtf8(name ? name : "");
+    std::string g = std::string(prefix) + (name ? name : "");
     if (subgroup)
-        g += QLatin1Char('/') + QString::fromUtf8(subgroup);
+        g += std::string("/") + subgroup;
     return g;
 }
 
-void writePrinter(QSettings& s, const QString& group, const Printer_struct& p)
+void writePrinter(SettingsFile& s, const std::string& group, const Printer_struct& printer)
 {
-    s.beginGroup(group);
-    s.setValue("name", text(p.name));
-    s.setValue("makeAndModel", text(p.makeAndModel));
-    s.setValue("deviceUri", text(p.deviceUri));
-    s.setValue("connectTo", text(p.connectTo));
-    s.setValue("isDefault", p.isDefault);
-    s.setValue("isConnected", p.isConnected);
-    s.setValue("status", p.status);
-    s.endGroup();
+    write_fields(s, group, printer, kPrinterFields);
 }
 
-Printer_struct readPrinter(QSettings& s, const QString& group)
+Printer_struct readPrinter(const SettingsFile& s, const std::string& group)
 {
-    Printer_struct p;
-    std::memset(&p, 0, sizeof p);
-    s.beginGroup(group);
-    setText(p.name, s.value("name"), kMaxPrinterText);
-    setText(p.makeAndModel, s.value("makeAndModel"), kMaxPrinterText);
-    setText(p.deviceUri, s.value("deviceUri"), kMaxPrinterText);
-    setText(p.connectTo, s.value("connectTo"), kMaxPrinterText);
-    p.isDefault = s.value("isDefault", false).toBool();
-    p.isConnected = s.value("isConnected", false).toBool();
-    p.status = s.value("status", 0).toInt();
-    s.endGroup();
-    return p;
+    Printer_struct printer;
+    std::memset(&printer, 0, sizeof printer);
+    read_fields(s, group, printer, kPrinterFields);
+    return printer;
 }
 
-void writeRawStatus(QSettings& s, const QString& group, const PRINTER_STATUS& st)
+void writeRawStatus(SettingsFile& s, const std::string& group, const PRINTER_STATUS& status)
 {
-    s.beginGroup(group);
-    s.setValue("TonelStatusLevelK", int(st.TonelStatusLevelK));
-    s.setValue("TonelStatusLevelC", int(st.TonelStatusLevelC));
-    s.setValue("TonelStatusLevelM", int(st.TonelStatusLevelM));
-    s.setValue("TonelStatusLevelY", int(st.TonelStatusLevelY));
-    s.setValue("DrumStatusLifeRemain", int(st.DrumStatusLifeRemain));
-    s.setValue("CoverStatusFlags", int(st.CoverStatusFlags));
-    s.setValue("PaperTrayStatus", int(st.PaperTrayStatus));
-    s.setValue("PaperSize", int(st.PaperSize));
-    s.setValue("OutputTrayLevel", int(st.OutputTrayLevel));
-    s.setValue("PrinterStatus", int(st.PrinterStatus));
-    s.setValue("OwnerName", text(st.OwnerName));
-    s.setValue("DocuName", text(st.DocuName));
-    s.setValue("ErrorCodeGroup", int(st.ErrorCodeGroup));
-    s.setValue("ErrorCodeID", int(st.ErrorCodeID));
-    s.setValue("PrintingPage", int(st.PrintingPage));
-    s.setValue("Copies", int(st.Copies));
-    s.setValue("TotalCounter", static_cast<uint>(st.TotalCounter));
-    s.setValue("PaperType", int(st.PaperType));
-    s.setValue("NonBrixTonerMode", int(st.NonBrixTonerMode));
-    s.setValue("AioStatus", int(st.AioStatus));
-    s.setValue("bPhyPrinterStatus", int(st.bPhyPrinterStatus));
-    s.setValue("LowTonerAlert", int(st.LowTonerAlert));
-    s.endGroup();
+    write_fields(s, group, status, kRawStatusFields);
 }
 
-void readRawStatus(QSettings& s, const QString& group, PRINTER_STATUS& st)
+void readRawStatus(const SettingsFile& s, const std::string& group, PRINTER_STATUS& status)
 {
-    static const ByteField kBytes[] = {
-        {"TonelStatusLevelK", &PRINTER_STATUS::TonelStatusLevelK},
-        {"TonelStatusLevelC", &PRINTER_STATUS::TonelStatusLevelC},
-        {"TonelStatusLevelM", &PRINTER_STATUS::TonelStatusLevelM},
-        {"TonelStatusLevelY", &PRINTER_STATUS::TonelStatusLevelY},
-        {"DrumStatusLifeRemain", &PRINTER_STATUS::DrumStatusLifeRemain},
-        {"CoverStatusFlags", &PRINTER_STATUS::CoverStatusFlags},
-        {"PaperTrayStatus", &PRINTER_STATUS::PaperTrayStatus},
-        {"PaperSize", &PRINTER_STATUS::PaperSize},
-        {"OutputTrayLevel", &PRINTER_STATUS::OutputTrayLevel},
-        {"PrinterStatus", &PRINTER_STATUS::PrinterStatus},
-        {"ErrorCodeGroup", &PRINTER_STATUS::ErrorCodeGroup},
-        {"ErrorCodeID", &PRINTER_STATUS::ErrorCodeID},
-        {"PaperType", &PRINTER_STATUS::PaperType},
-        {"NonBrixTonerMode", &PRINTER_STATUS::NonBrixTonerMode},
-        {"AioStatus", &PRINTER_STATUS::AioStatus},
-        {"bPhyPrinterStatus", &PRINTER_STATUS::bPhyPrinterStatus},
-        {"LowTonerAlert", &PRINTER_STATUS::LowTonerAlert},
-    };
-    s.beginGroup(group);
-    for (const ByteField& f : kBytes)
-        st.*f.field = static_cast<uint8_t>(s.value(f.key, 0).toInt());
-    setText(st.OwnerName, s.value("OwnerName"), sizeof st.OwnerName);
-    setText(st.DocuName, s.value("DocuName"), sizeof st.DocuName);
-    st.PrintingPage = static_cast<uint16_t>(s.value("PrintingPage", 0).toInt());
-    st.Copies = static_cast<uint16_t>(s.value("Copies", 0).toInt());
-    st.TotalCounter = s.value("TotalCounter", 0).toUInt();
-    s.endGroup();
+    read_fields(s, group, status, kRawStatusFields);
 }
 
-void writeInfoStatus(QSettings& s, const QString& group, const PrinterStatus_struct& st)
+void writeInfoStatus(SettingsFile& s, const std::string& group, const PrinterStatus_struct& status)
 {
-    s.beginGroup(group);
-    s.setValue("PrinterStatus", st.PrinterStatus);
-    s.setValue("trayPaperTrayStatus", st.trayPaperTrayStatus);
-    s.setValue("TonelStatusLevelC", st.TonelStatusLevelC);
-    s.setValue("TonelStatusLevelM", st.TonelStatusLevelM);
-    s.setValue("TonelStatusLevelY", st.TonelStatusLevelY);
-    s.setValue("TonelStatusLevelK", st.TonelStatusLevelK);
-    s.setValue("ErrorCodeID", st.ErrorCodeID);
-    s.setValue("PaperSize", st.PaperSize);
-    s.setValue("PaperType", st.PaperType);
-    s.setValue("NonBrixTonerMode", st.NonBrixTonerMode);
-    s.setValue("LowTonerAlert", st.LowTonerAlert);
-    s.setValue("job", st.job);
-    s.setValue("drum", st.drum);
-    s.endGroup();
+    write_fields(s, group, status, kInfoStatusFields);
 }
 
-PrinterStatus_struct readInfoStatus(QSettings& s, const QString& group)
+PrinterStatus_struct readInfoStatus(const SettingsFile& s, const std::string& group)
 {
-    PrinterStatus_struct st{};
-    s.beginGroup(group);
-    st.PrinterStatus = s.value("PrinterStatus", 0).toInt();
-    st.trayPaperTrayStatus = s.value("trayPaperTrayStatus", 0).toInt();
-    st.TonelStatusLevelC = s.value("TonelStatusLevelC", 0).toInt();
-    st.TonelStatusLevelM = s.value("TonelStatusLevelM", 0).toInt();
-    st.TonelStatusLevelY = s.value("TonelStatusLevelY", 0).toInt();
-    st.TonelStatusLevelK = s.value("TonelStatusLevelK", 0).toInt();
-    st.ErrorCodeID = s.value("ErrorCodeID", 0).toInt();
-    st.PaperSize = s.value("PaperSize", 0).toInt();
-    st.PaperType = s.value("PaperType", 0).toInt();
-    st.NonBrixTonerMode = s.value("NonBrixTonerMode", 0).toInt();
-    st.LowTonerAlert = s.value("LowTonerAlert", 0).toInt();
-    st.job = s.value("job", 0).toInt();
-    st.drum = s.value("drum", 0).toInt();
-    s.endGroup();
-    return st;
+    PrinterStatus_struct status{};
+    read_fields(s, group, status, kInfoStatusFields);
+    return status;
+}
+
+void copy_utf8(char* field, size_t fieldSize, const std::string& text, size_t max)
+{
+    size_t n = text.size();
+    if (n > max) {
+        n = max;
+        // Step back over continuation bytes to the start of the cut sequence.
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+            --n;
+    }
+    std::memcpy(field, text.data(), n);
+    std::memset(field + n, 0, fieldSize - n);
 }
 
 }  // namespace zeltrak::store

@@ -12,6 +12,10 @@ namespace zeltrak::sim::devicecmd {
 
 namespace {
 
+// This printer keeps a print job's user name in the first 33 bytes of the
+// log record's 98-byte user field and the sending computer's name after it.
+constexpr size_t kPrintLogHostAt = 33;
+
 template <typename Record>
 void put_record(std::vector<uint8_t>& data, const Record& record)
 {
@@ -117,8 +121,9 @@ uint8_t answer_read(const SecurityState& state, const ReadRequest& request, uint
             break;
         _AUTHORIZE_PRINTLOG_DATA r {};
         put_field(r.Time, e->time);
-        put_field(r.UserName, e->user);
-        put_field(r.HostName, e->host);
+        // The user name, and the computer's name from byte 33 of the field.
+        put_text(r.UserName, kPrintLogHostAt, e->user);
+        put_text(r.UserName + kPrintLogHostAt, sizeof r.UserName - kPrintLogHostAt, e->host);
         put_field(r.DocName, e->document);
         r.PaperSize = e->paper;
         r.JobType = e->kind;

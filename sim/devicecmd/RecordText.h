@@ -19,12 +19,18 @@ bool field_text(const char (&field)[N], std::string& text)
     return true;
 }
 
-// Writes text cut to fit, zero-filled to the field's width.
+// Writes text into the size bytes at field, cut to fit with its
+// terminator, zero-filled.
+inline void put_text(char* field, size_t size, const std::string& text)
+{
+    std::memset(field, 0, size);
+    std::memcpy(field, text.data(), text.size() < size ? text.size() : size - 1);
+}
+
 template <size_t N>
 void put_field(char (&field)[N], const std::string& text)
 {
-    std::memset(field, 0, N);
-    std::memcpy(field, text.data(), text.size() < N ? text.size() : N - 1);
+    put_text(field, N, text);
 }
 
 // True when the text is empty or only blanks.

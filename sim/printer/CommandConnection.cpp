@@ -7,6 +7,8 @@
 #include "CommandStream.h"
 #include "PrinterCommands.h"
 
+#include "common/RetryIO.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <poll.h>
@@ -24,16 +26,7 @@ constexpr int kQuietLimitMs = 30000;
 
 bool send_all(int fd, const std::vector<uint8_t>& bytes)
 {
-    size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        sent += static_cast<size_t>(n);
-    }
-    return true;
+    return io::send_full(fd, bytes.data(), bytes.size());
 }
 
 std::string describe(std::span<const uint8_t> request, std::span<const uint8_t> answer)
@@ -72,9 +65,7 @@ void serve_command_connection(int fd, const uint8_t (&head)[kStreamHeadSize], co
         if (ready < 0)
             break;
         uint8_t buffer[4096];
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
+        const ssize_t n = io::read_retry(fd, buffer, sizeof buffer);
         if (n <= 0)
             break;
         quietMs = 0;

@@ -4,6 +4,8 @@
 #include "JobStore.h"
 #include "StopSignal.h"
 
+#include "common/RetryIO.h"
+
 #include <cerrno>
 #include <poll.h>
 #include <unistd.h>
@@ -27,9 +29,7 @@ long long receive_job(int clientFd, JobFile& job, std::string& error)
             continue;
         if (ready < 0)
             break;
-        ssize_t n = ::read(clientFd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
+        ssize_t n = io::read_retry(clientFd, buffer, sizeof buffer);
         if (n <= 0)
             break;  // end of file or a reset: the job ends with what arrived
         if (job.write(buffer, static_cast<size_t>(n), error) != 0)

@@ -1,6 +1,8 @@
 // Files of received jobs: numbering, writing and committing.
 #include "JobStore.h"
 
+#include "common/RetryIO.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -26,18 +28,11 @@ void JobFile::discard()
 
 int JobFile::write(const char* data, size_t size, std::string& error)
 {
-    while (size > 0) {
-        ssize_t n = ::write(m_fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            error = m_partPath + ": " + std::strerror(errno);
-            return -1;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-        m_nBytes += n;
+    if (!io::write_full(m_fd, data, size)) {
+        error = m_partPath + ": " + std::strerror(errno);
+        return -1;
     }
+    m_nBytes += static_cast<long long>(size);
     return 0;
 }
 

@@ -3,6 +3,8 @@
 
 #include "StopSignal.h"
 
+#include "common/RetryIO.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -36,9 +38,7 @@ int read_stream_head(int fd, uint8_t (&head)[kStreamHeadSize], std::string& erro
             error = std::string("poll: ") + std::strerror(errno);
             return -1;
         }
-        ssize_t n = ::read(fd, head + got, kStreamHeadSize - got);
-        if (n < 0 && errno == EINTR)
-            continue;
+        ssize_t n = io::read_retry(fd, head + got, kStreamHeadSize - got);
         if (n <= 0)
             break;  // the client closed (or reset) before four bytes
         got += static_cast<size_t>(n);

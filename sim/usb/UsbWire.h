@@ -8,6 +8,8 @@
 // many bytes. Out operations carry the data; in operations carry the wanted
 // byte count as a 32-bit little-endian payload and get the data back.
 
+#include "common/RetryIO.h"
+
 #include <cerrno>
 #include <cstdint>
 #include <string>
@@ -28,32 +30,13 @@ inline constexpr uint32_t kMaxPayload = 16u * 1024 * 1024;
 
 inline bool write_all(int fd, const void* data, size_t size)
 {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        ssize_t n = ::write(fd, p, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
+    return io::write_full(fd, data, size);
 }
 
+// False at an error or when the end comes before size bytes.
 inline bool read_all(int fd, void* data, size_t size)
 {
-    char* p = static_cast<char*>(data);
-    while (size > 0) {
-        ssize_t n = ::read(fd, p, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
+    return io::read_full(fd, data, size) == static_cast<ssize_t>(size);
 }
 
 inline void put_u32(std::string& out, uint32_t value)

@@ -4,6 +4,8 @@
 #include "PrinterWire.h"
 #include "SideChannelAnswers.h"
 
+#include "common/RetryIO.h"
+
 #include <cups/sidechannel.h>
 
 #include <cerrno>
@@ -44,9 +46,7 @@ long long copy_job(int dataFd, PrinterWire& wire, SideChannelAnswers* answers)
             answers = nullptr;
         if (!(fds[0].revents & (POLLIN | POLLHUP | POLLERR)))
             continue;
-        ssize_t n = ::read(dataFd, buffer.data(), buffer.size());
-        if (n < 0 && errno == EINTR)
-            continue;
+        ssize_t n = zeltrak::io::read_retry(dataFd, buffer.data(), buffer.size());
         if (n < 0) {
             std::fprintf(stderr, "ERROR: USB stand-in: reading the job: %s\n", std::strerror(errno));
             return -1;

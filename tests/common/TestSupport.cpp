@@ -1,6 +1,8 @@
 // Temporary trees, file helpers and the driven helper process for the tests.
 #include "TestSupport.h"
 
+#include "common/RetryIO.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -170,9 +172,7 @@ std::string Helper::answer()
             return line;
         }
         char buf[256];
-        ssize_t n = read(m_out, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
+        ssize_t n = zeltrak::io::read_retry(m_out, buf, sizeof buf);
         if (n <= 0)
             return "";
         m_buffer.append(buf, static_cast<size_t>(n));

@@ -1,6 +1,8 @@
 // Forking the filter and its side-channel backend around one socket pair.
 #include "HookedFilter.h"
 
+#include "common/RetryIO.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -19,15 +21,7 @@ constexpr int kSideChannelFd = 4;
 std::thread drain(int fd, std::string& into)
 {
     return std::thread([fd, &into] {
-        char buf[65536];
-        for (;;) {
-            ssize_t n = read(fd, buf, sizeof buf);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            into.append(buf, static_cast<size_t>(n));
-        }
+        zeltrak::io::read_to_end(fd, into);
         close(fd);
     });
 }
@@ -97,16 +91,7 @@ HookedFilter::HookedFilter(const std::map<std::string, std::string>& env, const 
 
 bool HookedFilter::feed(const std::string& data)
 {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = write(m_stdin, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
+    return zeltrak::io::write_full(m_stdin, data.data(), data.size());
 }
 
 int HookedFilter::finish()

@@ -419,8 +419,12 @@ TEST_F(SimulatedPrinter, APrintedJobIsLoggedWithItsUserDocumentPaperPortAndPages
     ASSERT_EQ(client->list(aud, AuthorizeList::PrintLog, entries), 4);
     const auto& e = entries[0];
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(e.data())).size(), 14u);
-    EXPECT_STREQ(reinterpret_cast<const char*>(e.data() + 15), "alice");
-    EXPECT_STREQ(reinterpret_cast<const char*>(e.data() + 48), "testhost");
+    // The user field is bytes 15-112: this printer puts the computer's name
+    // from its byte 33 on.
+    std::string userField(98, '\0');
+    userField.replace(0, 5, "alice");
+    userField.replace(33, 8, "testhost");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(e.data() + 15), 98), userField);
     EXPECT_STREQ(reinterpret_cast<const char*>(e.data() + 113), "report.pdf");
     EXPECT_EQ(e[242], 3);  // A4
     EXPECT_EQ(e[243], 1);  // print

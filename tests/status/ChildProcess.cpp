@@ -1,6 +1,8 @@
 // Running build programs as child processes for multi-process tests.
 #include "ChildProcess.h"
 
+#include "common/RetryIO.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -67,9 +69,7 @@ std::string ChildProcess::readLine()
             return line;
         }
         char buf[4096];
-        ssize_t n = m_out >= 0 ? read(m_out, buf, sizeof buf) : 0;
-        if (n < 0 && errno == EINTR)
-            continue;
+        ssize_t n = m_out >= 0 ? zeltrak::io::read_retry(m_out, buf, sizeof buf) : 0;
         if (n <= 0) {
             std::string rest;
             rest.swap(m_pending);
@@ -84,15 +84,8 @@ int ChildProcess::wait()
 {
     if (m_status >= 0)
         return m_status;
-    char buf[4096];
-    while (m_out >= 0) {
-        ssize_t n = read(m_out, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        m_output.append(buf, static_cast<size_t>(n));
-    }
+    if (m_out >= 0)
+        zeltrak::io::read_to_end(m_out, m_output);
     int status = 0;
     while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
     }

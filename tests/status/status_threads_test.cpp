@@ -5,6 +5,7 @@
 #include "SimProcess.h"
 #include "UsbBench.h"
 
+#include "common/SystemPaths.h"
 #include "common/Variant.h"
 #include "device/DeviceManager.h"
 #include "status/CupsManager.h"
@@ -32,6 +33,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <sys/inotify.h>
+#include <unistd.h>
 #include <vector>
 
 #ifndef ZELTRAK_STATUS_THREAD_PEER
@@ -470,6 +473,40 @@ TEST_F(StatusThreads, PollerAsksOnlyTheChosenPrinterAndWaitsForItsFirstPoll)
     ASSERT_EQ(store.getStatusFromFile(kUsbQueue, &raw), 0);
     EXPECT_EQ(raw.PrinterStatus, code & 0xFF);
     EXPECT_EQ(raw.TonelStatusLevelK, 0xFF);
+
+    // A poll writes the store once, its status and info groups together:
+    // the store is closed after writing as often as the poller logged a
+    // poll (one either way where the count starts and ends mid-poll).
+    const int watch = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    // Opens are watched too: the kernel merges an event into an unread one
+    // just like it, and open and close alternate.
+    ASSERT_GE(inotify_add_watch(watch, bench.path(zeltrak::paths::kStatusStore).c_str(), IN_OPEN | IN_CLOSE_WRITE),
+              0);
+    const auto polls_logged = [&] {
+        const std::string text = bench.libraryLog();
+        size_t count = 0;
+        for (size_t at = text.find("get status from device ZelUsb:fail"); at != std::string::npos;
+             at = text.find("get status from device ZelUsb:fail", at + 1))
+            ++count;
+        return count;
+    };
+    const size_t pollsBefore = polls_logged();
+    let_run(300);
+    const size_t polls = polls_logged() - pollsBefore;
+    size_t writes = 0;
+    char events[4096];
+    for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;) {
+        for (ssize_t at = 0; at < n; at += static_cast<ssize_t>(sizeof(inotify_event))) {
+            inotify_event event;
+            std::memcpy(&event, events + at, sizeof event);  // a file's events carry no name
+            writes += (event.mask & IN_CLOSE_WRITE) != 0;
+        }
+    }
+    ::close(watch);
+    EXPECT_GE(polls, 3u);
+    EXPECT_LE(writes, polls + 1);
+    EXPECT_GE(writes + 1, polls);
 
     plugUsb(device_id(kUsbModel, status_bytes(0x40, 3, 0xFE)));
     ASSERT_TRUE(wait_until([&] { return store.getStatusFromFile(kUsbQueue, &raw) == 0 && raw.PrinterStatus == 3; }));
