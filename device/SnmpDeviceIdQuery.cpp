@@ -48,6 +48,24 @@ bool usable(const char* target, char* buf, int size)
     return target && buf && size > 0;
 }
 
+// Empties buf and sets up one exchange of the mode (0 unicast, 1
+// broadcast) with the target, its replies going into space; false when the
+// arguments or the target are unusable.
+bool prepare(const char* target, char* buf, int size, int mode, Target& t, std::vector<char>& space,
+             snmp_data_t& data)
+{
+    clear(buf, size);
+    if (!usable(target, buf, size) || !parse_target(target, t))
+        return false;
+    space.assign(kReplyCapacity, 0);
+    data.running = 1;
+    data.mode = mode;
+    data.buffer = space.data();
+    data.size = kReplyCapacity;
+    data.ipv6 = t.ipv6;
+    return true;
+}
+
 struct FirstAnswer {
     snmp_data_t* exchange;
     char* buf;
@@ -85,22 +103,11 @@ int snmp_get_deviceid(const char* target, char* buf, int size)
 
 int zeltrak::snmp_query_deviceid(const char* target, char* buf, int size)
 {
-    if (!usable(target, buf, size)) {
-        clear(buf, size);
-        return -1;
-    }
-    clear(buf, size);
     Target t;
-    if (!parse_target(target, t))
-        return -1;
-
-    std::vector<char> reply(kReplyCapacity);
+    std::vector<char> reply;
     snmp_data_t data {};
-    data.running = 1;
-    data.mode = 0;
-    data.buffer = reply.data();
-    data.size = kReplyCapacity;
-    data.ipv6 = t.ipv6;
+    if (!prepare(target, buf, size, 0, t, reply, data))
+        return -1;
     const char* addresses[] = {t.address.c_str()};
     // The wait ends with or without a reply; only a reply names a source.
     if (snmp_handler(&data, addresses, 1) != 0 || !data.source[0])
@@ -114,24 +121,14 @@ int snmp_get_deviceid_broadcast(const char* target, char* buf, int size)
 {
     if (zeltrak::variant() == zeltrak::Variant::Tool)
         return snmpGetDeviceID(target, buf, size);
-    if (!usable(target, buf, size)) {
-        clear(buf, size);
-        return -1;
-    }
-    clear(buf, size);
     Target t;
-    if (!parse_target(target, t))
-        return -1;
-    std::vector<char> scratch(kReplyCapacity);
+    std::vector<char> scratch;
     snmp_data_t data {};
+    if (!prepare(target, buf, size, 1, t, scratch, data))
+        return -1;
     FirstAnswer first {&data, buf, size};
-    data.running = 1;
-    data.mode = 1;
-    data.buffer = scratch.data();
-    data.size = kReplyCapacity;
     data.callback = keep_first;
     data.context = &first;
-    data.ipv6 = t.ipv6;
     const char* addresses[] = {t.address.c_str()};
     return snmp_handler(&data, addresses, 1) == 0 && first.found ? 0 : -1;
 }
