@@ -4,7 +4,7 @@
 //
 // Input: one byte of option bits, then a CUPS raster stream without its
 // sync word (page headers and pixels).
-#include "filter/FilterJob.h"
+#include "filter/FilterProgram.h"
 
 #include <cups/raster.h>
 
