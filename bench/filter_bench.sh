@@ -29,7 +29,7 @@ fi
 
 filter=$build/filter/zeltrakfilter
 engine=$build/engine/libzeltrakcl.so
-jobdump=$build/sim/zeltrak-jobdump
+jobdump=$build/sim/jobstream/zeltrak-jobdump
 ppd_color=$build/ppd/tessaly-vireo-pc520dn.ppd
 for f in "$filter" "$engine" "$jobdump" "$ppd_color" "$content"; do
     [ -e "$f" ] || die "missing $f (build the targets zeltrakfilter zeltrakcl zeltrak-jobdump ppds)"
