@@ -176,19 +176,41 @@ int FilterJob::processPage(const cups_page_header2_t& header)
     if (!matchPaper(pagemodel, header.PageSize[0], header.PageSize[1], m_opt.dpi,
                     int(header.HWResolution[0]), paper))
         return refuse("Invalid raster page header: the page size is not one the printer can take.");
-    const int w = paper.lineWidth;  // FWPaperWidthInPixel
-    const int h = int(header.cupsHeight);
-    const bool colour = header.cupsBitsPerPixel != 8;  // OutputColorID
-
-    std::string problem = checkRasterHeader(header, w);
+    std::string problem = checkRasterHeader(header, paper.lineWidth);
     if (!problem.empty())
         return refuse(("Invalid raster page header: " + problem).c_str());
+    const bool colour = header.cupsBitsPerPixel != 8;  // OutputColorID
 
     if (!m_spoolDecided) {
         m_spooling = m_opt.duplexMode != 0 || (m_opt.collate && header.NumCopies > 1);
         m_spoolDecided = true;
     }
 
+    PageStreams streams;
+    bool content = false;
+    if (!renderPage(header, paper, colour, streams, content))
+        return 255;
+    if (!content && m_opt.skipBlankPages) {
+        --Page;
+        return 0;
+    }
+    ++g_firstcall;
+
+    gdiStartPage record = startRecord(header, paper, colour);
+    setPlaneLengths(record, streams, colour);
+    m_lastHeader = header;
+    m_haveHeader = true;
+    m_lastRecord = record;
+    if (!decideEncryption(colour))
+        return 1;
+    encryptPage(record, streams, colour);
+    return writePage(record, streams, colour);
+}
+
+gdiStartPage FilterJob::startRecord(const cups_page_header2_t& header, const PagePaper& paper, bool colour) const
+{
+    const int w = paper.lineWidth;
+    const int h = int(header.cupsHeight);
     gdiStartPage record = makeStartPage();
     record.paperCode = uint8_t(paper.paperCode);
     record.mediaCode = uint8_t(mediaCode(m_opt, header.cupsMediaType));
@@ -198,10 +220,17 @@ int FilterJob::processPage(const cups_page_header2_t& header)
     record.resolution = uint16_t(header.HWResolution[0] & 0xFFFF);
     record.paperWidth = uint16_t(paper.widthTenthMm);
     record.paperHeight = uint16_t(paper.heightTenthMm);
+    return record;
+}
 
+bool FilterJob::renderPage(const cups_page_header2_t& header, const PagePaper& paper, bool colour,
+                           PageStreams& streams, bool& content)
+{
+    const int w = paper.lineWidth;  // FWPaperWidthInPixel
+    const int h = int(header.cupsHeight);
     LaneEngines engines(m_libs.engine);
     if (!engines.open(m_opt, colour, w, int(header.HWResolution[0])))
-        return 255;
+        return false;
 
     if (colour && statusQueryApplies(m_env.deviceUri.c_str(),
                                      m_env.hasSoftware ? m_env.software.c_str() : nullptr)) {
@@ -231,36 +260,20 @@ int FilterJob::processPage(const cups_page_header2_t& header)
                       header.cupsWidth, header.cupsHeight, colour);
 
     // The planes are compressed stripe by stripe as the lanes finish them.
-    bool content;
-    PageStreams streams;
+    PagePlanes planes(w, h, colour);
+    PageCompressor compressor(planes, PageCompressor::defaultThreads());
     {
-        auto planes = std::make_unique<PagePlanes>(w, h, colour);
-        PageCompressor compressor(*planes, PageCompressor::defaultThreads());
-        {
-            PageLanes lanes(layout, *planes, m_libs.engine, engines.handles(), &compressor);
-            lanes.start();
-            readPage(header, lanes, trace ? &*trace : nullptr);
-            lanes.finish();
-            content = lanes.hasContent();
-        }
-        trace.reset();
-        engines.close();
-        if (!content && m_opt.skipBlankPages) {
-            --Page;
-            return 0;
-        }
-        compressor.finish(streams);
+        PageLanes lanes(layout, planes, m_libs.engine, engines.handles(), &compressor);
+        lanes.start();
+        readPage(header, lanes, trace ? &*trace : nullptr);
+        lanes.finish();
+        content = lanes.hasContent();
     }
-    ++g_firstcall;
-
-    setPlaneLengths(record, streams, colour);
-    m_lastHeader = header;
-    m_haveHeader = true;
-    m_lastRecord = record;
-    if (!decideEncryption(colour))
-        return 1;
-    encryptPage(record, streams, colour);
-    return writePage(record, streams, colour);
+    trace.reset();
+    engines.close();
+    if (content || !m_opt.skipBlankPages)
+        compressor.finish(streams);
+    return true;
 }
 
 bool FilterJob::decideEncryption(bool colour)

@@ -31,6 +31,7 @@ struct RasterInput {
 
 class KeepAlive;
 class PagePlanes;
+struct PagePaper;
 struct PageStreams;
 
 class FilterJob {
@@ -55,6 +56,11 @@ public:
 private:
     int pageLoop();
     int processPage(const cups_page_header2_t& header);
+    // Runs the page through the engine lanes into compressed planes; false
+    // when the engine instances cannot be opened. `content`: not blank.
+    bool renderPage(const cups_page_header2_t& header, const PagePaper& paper, bool colour,
+                    PageStreams& streams, bool& content);
+    gdiStartPage startRecord(const cups_page_header2_t& header, const PagePaper& paper, bool colour) const;
     bool rotationApplies() const;
     void readPage(const cups_page_header2_t& header, class PageLanes& lanes, class PrintTrace* trace);
     bool decideEncryption(bool colour);
