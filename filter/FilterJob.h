@@ -30,7 +30,8 @@ struct RasterInput {
 };
 
 class KeepAlive;
-class PagePlanes;
+class PageLanes;
+class PrintTrace;
 struct PagePaper;
 struct PageStreams;
 
@@ -62,7 +63,7 @@ private:
                     PageStreams& streams, bool& content);
     gdiStartPage startRecord(const cups_page_header2_t& header, const PagePaper& paper, bool colour) const;
     bool rotationApplies() const;
-    void readPage(const cups_page_header2_t& header, class PageLanes& lanes, class PrintTrace* trace);
+    void readPage(const cups_page_header2_t& header, PageLanes& lanes, PrintTrace* trace);
     bool decideEncryption(bool colour);
     void encryptPage(gdiStartPage& record, PageStreams& streams, bool colour);
     int writePage(gdiStartPage& record, const PageStreams& streams, bool colour);
