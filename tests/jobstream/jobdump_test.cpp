@@ -1,5 +1,6 @@
 // zeltrak-jobdump run as a program on stream files.
 #include "JobBytes.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 #include <sstream>
 #include <sys/wait.h>
 
-using namespace jobtest;
+using namespace testsupport;
 
 namespace {
 
