@@ -12,12 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -96,17 +98,28 @@ TEST_F(FilterHook, UsbJobReportsTheDeviceIdUntilItEnds)
     JobServiceProcess service(m_root.path(), {});
     ASSERT_TRUE(service.ready());
     const std::string raster = raster_of({zeltrak::test::markedPage(5), zeltrak::test::markedPage(9)});
+    // When the service had seen the first, second and third report, sampled
+    // from before the filter starts: the first report comes at once.
+    std::vector<std::chrono::steady_clock::time_point> seen;
+    std::atomic<size_t> seenCount{0};
+    std::atomic<bool> sampling{true};
+    std::thread sampler([&] {
+        while (sampling && seen.size() < 3) {
+            const size_t reports = static_cast<size_t>(service.count("dvid://"));
+            while (seen.size() < std::min<size_t>(reports, 3))
+                seen.push_back(std::chrono::steady_clock::now());
+            seenCount = seen.size();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
     HookedFilter filter(filterEnv(kUsbQueue, kUsbUri), kDeviceId);
     // Half the job, then let it wait for the rest while the reports come.
-    ASSERT_TRUE(filter.feed(raster.substr(0, raster.size() / 2)));
-    // When the service had seen the first, second and third report.
-    std::vector<std::chrono::steady_clock::time_point> seen;
-    ASSERT_TRUE(testsupport::wait_until([&] {
-        const size_t reports = static_cast<size_t>(service.count("dvid://"));
-        while (seen.size() < std::min<size_t>(reports, 3))
-            seen.push_back(std::chrono::steady_clock::now());
-        return seen.size() == 3;
-    })) << filter.err();
+    const bool fed = filter.feed(raster.substr(0, raster.size() / 2));
+    const bool three = testsupport::wait_until([&] { return seenCount.load() >= 3; });
+    sampling = false;
+    sampler.join();
+    ASSERT_TRUE(fed);
+    ASSERT_TRUE(three && seen.size() == 3) << filter.err();
     const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
     const double firstPause = ms(seen[1] - seen[0]);
     const double secondPause = ms(seen[2] - seen[1]);
