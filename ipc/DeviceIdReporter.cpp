@@ -2,6 +2,7 @@
 #include "ipc/DeviceIdReporter.h"
 
 #include "common/Log.h"
+#include "common/SafeText.h"
 #include "common/SystemPaths.h"
 #include "device/CupsSideChannel.h"
 #include "ipc/JobService.h"
@@ -35,7 +36,7 @@ void report_once(const std::string& printer)
     char id[kDeviceIdSize + 1] = {};
     if (cups_usb_getDeviceID(id, kDeviceIdSize) != 0)
         id[0] = '\0';
-    pklog("filterlib: get device id %u: %s", gRequestCount.fetch_add(1), id);
+    pklog("filterlib: get device id %u: %s", gRequestCount.fetch_add(1), safe_text(id).c_str());
     char request[kTransMessageSize + 1];
     int n = std::snprintf(request, sizeof request, "dvid://%s?deviceid=%s", printer.c_str(), id);
     if (n < 0)
