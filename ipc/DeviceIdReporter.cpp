@@ -21,6 +21,9 @@ namespace {
 constexpr unsigned kFirstPauseMs = 1000;
 constexpr unsigned kPeriodMs = 6000;
 constexpr int kDeviceIdSize = 1024;
+// The longest filterlib_exit waits for the thread: one report's side-channel
+// request (1 s) and its report (kReportDeadlineMs), with room to spare.
+constexpr unsigned kStopBoundMs = 4000;
 
 // 1 while the thread runs (set before it starts, so a stop right after the
 // start still finds it).
@@ -84,9 +87,18 @@ void stop()
     if (!gRunning.load())
         return;
     gStopRequest = 1;
-    while (gStopRequest.load() != 0) {
+    // Every step of a report has its own deadline (the side channel, the
+    // connect and the send), so the thread answers within this; the job
+    // never waits longer for it.
+    for (unsigned waited = 0; gStopRequest.load() != 0 && waited < kStopBoundMs; ++waited) {
         struct timespec step {0, 1000 * 1000};
         nanosleep(&step, nullptr);
+    }
+    if (gStopRequest.load() != 0) {
+        // Still in a report: let it end on its own rather than hold the job.
+        pklog("filterlib: thread did not stop in time");
+        pthread_detach(gThread);
+        return;
     }
     // The acknowledgement comes just before the thread returns; joining
     // makes sure it has left the library's code before anyone unloads it.
