@@ -73,6 +73,10 @@ private:
 // True while /proc/locks lists a process waiting for an flock on the file.
 bool has_blocked_flock_waiter(const std::string& path);
 
+// Runs body in a forked child: true when the child ended with status 0
+// within timeoutMs; it is killed otherwise (something hangs).
+bool finishes_within(int timeoutMs, const std::function<int()>& body);
+
 // Polls cond until it is true; false after about 30 s (something hangs).
 bool wait_until(const std::function<bool()>& cond);
 

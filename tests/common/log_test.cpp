@@ -112,24 +112,6 @@ TEST_F(LogTest, LibraryRefusesLinksAndMissingDirectories)
     EXPECT_EQ(pklog("x"), -1);
 }
 
-// Runs body in a child process; true when it ended with exit status 0
-// within timeoutMs (the child is killed otherwise).
-bool finishes_within(int timeoutMs, const std::function<int()>& body)
-{
-    const pid_t pid = fork();
-    if (pid == 0)
-        _exit(body());
-    int status = 0;
-    for (int waited = 0; waited < timeoutMs; waited += 10) {
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        usleep(10 * 1000);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return false;
-}
-
 TEST_F(LogTest, AFifoPlantedAtAFixedLogPathIsRefusedAtOnce)
 {
     if (!relocation_built_in())

@@ -164,24 +164,6 @@ TEST_F(FilterHook, AHostileDeviceIdStaysOneLogLine)
         EXPECT_TRUE(std::regex_match(line, std::regex("^\\d{14}---\\d+---:.*$"))) << line;
 }
 
-// Runs body in a child process: true when it ended with status 0 within
-// timeoutMs (it is killed otherwise).
-bool finishes_within(int timeoutMs, const std::function<int()>& body)
-{
-    const pid_t pid = fork();
-    if (pid == 0)
-        _exit(body());
-    int status = 0;
-    for (int waited = 0; waited < timeoutMs; waited += 10) {
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        usleep(10 * 1000);
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return false;
-}
-
 // A job service that never accepts (its backlog filled by a local user's
 // silent connections) or one that accepts and never reads must not keep
 // the job: filterlib_exit returns within a bound.
@@ -220,7 +202,7 @@ TEST_F(FilterHook, ExitIsBoundedWhateverTheJobServiceDoes)
                     held.push_back(accept(listener, nullptr, nullptr));
             }
         });
-        const bool bounded = finishes_within(15000, [&] {
+        const bool bounded = testsupport::finishes_within(15000, [&] {
             filterlib_struct job;
             std::memset(&job, 0, sizeof job);
             std::strcpy(job.printername, kUsbQueue);
