@@ -6,7 +6,7 @@
 #include "TestRoot.h"
 #include "Waiting.h"
 
-#include "../filter/FilterHarness.h"
+#include "FilterHarness.h"
 #include "ipc/FilterHook.h"
 
 #include <gtest/gtest.h>
