@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace zeltrak::sim {
 
@@ -42,26 +43,61 @@ public:
         return true;
     }
 
-    bool write_files(int number, const JobPage& page, const std::vector<DecodedPlane>& planes)
+    // Decodes the page plane by plane: each plane gives its ink figure, its
+    // preview and its PBM file, and is freed before the next is decoded.
+    // Files are made only while everything before went well (withFiles).
+    // Returns decode_page_planes' result.
+    int decode(const JobStream& job, const JobPage& page, const DecodeOptions& options, int number,
+               bool withFiles, JobStreamError& e)
+    {
+        m_inks.clear();
+        m_previews.clear();
+        m_planeFiles.clear();
+        const bool previews = withFiles && !m_options.png_dir.empty();
+        const bool planes = withFiles && !m_options.planes_dir.empty();
+        const int rc = decode_page_planes(
+            job, page, options,
+            [&](DecodedPlane& plane) {
+                m_inks.push_back({plane.name, plane.coverage()});
+                if (previews)
+                    m_previews.push_back(make_preview(plane));
+                if (planes) {
+                    const std::string path = m_options.planes_dir + stem(number) + "-" + plane.name + ".pbm";
+                    m_planeFiles.push_back({path, write_pbm(path, plane)});
+                }
+            },
+            e);
+        if (rc < 0) {
+            // An undecodable page leaves no files behind.
+            for (const auto& [path, written] : m_planeFiles)
+                if (written == 0)
+                    ::unlink(path.c_str());
+            m_planeFiles.clear();
+        }
+        return rc;
+    }
+
+    const std::vector<PlaneInk>& inks() const { return m_inks; }
+
+    // Writes the previews of the page just decoded and names every file.
+    bool write_files(int number, const JobPage& page)
     {
         bool ok = true;
-        const std::string stem = "/page" + std::to_string(number);
         if (!m_options.png_dir.empty()) {
+            const std::string base = m_options.png_dir + stem(number);
             if (page.color)
-                ok &= written("preview", m_options.png_dir + stem + ".png",
-                              write_color_png(m_options.png_dir + stem + ".png", planes));
+                ok &= written("preview", base + ".png", write_color_png(base + ".png", m_previews));
             for (const char* n = page.color ? "CMYK" : "K"; *n; ++n) {
-                const DecodedPlane* p = find_plane(planes, *n);
-                const std::string path = m_options.png_dir + stem + "-" + *n + ".png";
+                const std::string path = base + "-" + *n + ".png";
+                const PlanePreview* p = nullptr;
+                for (const PlanePreview& candidate : m_previews)
+                    if (candidate.name == *n)
+                        p = &candidate;
                 ok &= p && written("preview", path, write_plane_png(path, *p));
             }
         }
-        if (!m_options.planes_dir.empty()) {
-            for (const DecodedPlane& p : planes) {
-                const std::string path = m_options.planes_dir + stem + "-" + p.name + ".pbm";
-                ok &= written("plane", path, write_pbm(path, p));
-            }
-        }
+        for (const auto& [path, rc] : m_planeFiles)
+            ok &= written("plane", path, rc);
         return ok;
     }
 
@@ -72,9 +108,14 @@ public:
     }
 
 private:
+    static std::string stem(int number) { return "/page" + std::to_string(number); }
+
     const JobDumpOptions& m_options;
     FILE* m_out;
     FILE* m_err;
+    std::vector<PlaneInk> m_inks;
+    std::vector<PlanePreview> m_previews;
+    std::vector<std::pair<std::string, int>> m_planeFiles;  // path and write_pbm's result
 };
 
 }  // namespace
@@ -109,9 +150,8 @@ int dump_job(std::span<const uint8_t> data, const JobDumpOptions& options, FILE*
         if (!page.complete)
             break;
         ++number;
-        std::vector<DecodedPlane> planes;
         JobStreamError e;
-        const int rc = decode_page(job, page, decode, planes, e);
+        const int rc = dumper.decode(job, page, decode, number, ok, e);
         PageContent content = PageContent::Decoded;
         if (rc < 0) {
             e.message = "page " + std::to_string(number) + ": " + e.message;
@@ -121,9 +161,9 @@ int dump_job(std::span<const uint8_t> data, const JobDumpOptions& options, FILE*
         } else if (rc == kPageNotDecoded) {
             content = page.has_data ? PageContent::Encrypted : PageContent::NoData;
         }
-        dumper.line(page_summary(page, number, content, planes));
+        dumper.line(page_summary(page, number, content, dumper.inks()));
         if (content == PageContent::Decoded && ok)
-            ok &= dumper.write_files(number, page, planes);
+            ok &= dumper.write_files(number, page);
     }
     if (!framed) {
         report(err, "", framing);

@@ -24,6 +24,25 @@ enum class JobEnd {
     EojAbort,  // "@PJL EOJ Abort"
 };
 
+// Where the fields of the page start record lie, counted from its first byte.
+namespace page_record {
+inline constexpr size_t kPaperCode = 6;
+inline constexpr size_t kMediaCode = 7;
+inline constexpr size_t kWidth = 8;
+inline constexpr size_t kLines = 12;
+inline constexpr size_t kUncompressed = 16;
+inline constexpr size_t kCompressed = 20;
+inline constexpr size_t kLengthK = 24;
+inline constexpr size_t kLengthC = 28;
+inline constexpr size_t kLengthM = 32;
+inline constexpr size_t kLengthY = 36;
+inline constexpr size_t kPageReserved0 = 40;
+inline constexpr size_t kResolution = 42;
+inline constexpr size_t kPaperWidth = 44;
+inline constexpr size_t kPaperHeight = 46;
+inline constexpr size_t kPageReserved1 = 48;
+}  // namespace page_record
+
 // The compressed data of one plane inside the stream.
 struct PlaneSpan {
     char name = 'K';    // 'Y', 'M', 'C' or 'K'

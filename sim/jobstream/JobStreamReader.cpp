@@ -1,6 +1,8 @@
 // Reading a captured job stream: PJL header, binary records and plane data.
 #include "JobStreamReader.h"
 
+#include "PageBounds.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -25,22 +27,7 @@ constexpr std::string_view kPageLanguage = "LHPL";
 constexpr std::string_view kEojLine = "@PJL EOJ\r\n";
 constexpr std::string_view kEojAbortLine = "@PJL EOJ Abort\r\n";
 
-// Page start record offsets.
-constexpr size_t kPaperCode = 6;
-constexpr size_t kMediaCode = 7;
-constexpr size_t kWidth = 8;
-constexpr size_t kLines = 12;
-constexpr size_t kUncompressed = 16;
-constexpr size_t kCompressed = 20;
-constexpr size_t kLengthK = 24;
-constexpr size_t kLengthC = 28;
-constexpr size_t kLengthM = 32;
-constexpr size_t kLengthY = 36;
-constexpr size_t kPageReserved0 = 40;
-constexpr size_t kResolution = 42;
-constexpr size_t kPaperWidth = 44;
-constexpr size_t kPaperHeight = 46;
-constexpr size_t kPageReserved1 = 48;
+using namespace page_record;
 
 constexpr size_t kCancelFlag = 6;
 
@@ -366,6 +353,10 @@ private:
                                           " is not a positive multiple of 32");
         if (p.lines == 0)
             return fail(off + kLines, name + "the page has no lines");
+        // Nothing larger than its own paper holds is decoded later on.
+        JobStreamError bound;
+        if (check_page_bounds(p, bound) != 0)
+            return fail(bound.offset, name + bound.message);
         const uint64_t expect_raw = uint64_t(p.width / 8) * p.lines * (p.color ? 4 : 1);
         if (p.uncompressed != expect_raw)
             return fail(off + kUncompressed, name + "uncompressed size " + std::to_string(p.uncompressed) +

@@ -55,8 +55,7 @@ std::string job_summary(const JobStream& job)
            " keepalive=" + std::to_string(job.keepalive_count);
 }
 
-std::string page_summary(const JobPage& page, int number, PageContent content,
-                         const std::vector<DecodedPlane>& planes)
+std::string page_summary(const JobPage& page, int number, PageContent content, const std::vector<PlaneInk>& inks)
 {
     std::string s = "page " + std::to_string(number) + ": " + paper_name(page) + " " + std::to_string(page.width) +
                     "x" + std::to_string(page.lines) + " " + std::to_string(page.resolution) + "dpi ";
@@ -73,11 +72,13 @@ std::string page_summary(const JobPage& page, int number, PageContent content,
         const char* order = page.color ? "CMYK" : "K";
         bool first = true;
         for (const char* n = order; *n; ++n) {
-            const DecodedPlane* p = find_plane(planes, *n);
-            if (!p)
-                continue;
-            s += (first ? "" : " ") + std::string(1, *n) + ":" + percent(p->coverage());
-            first = false;
+            for (const PlaneInk& ink : inks) {
+                if (ink.name != *n)
+                    continue;
+                s += (first ? "" : " ") + std::string(1, *n) + ":" + percent(ink.coverage);
+                first = false;
+                break;
+            }
         }
         break;
     }

@@ -106,10 +106,9 @@ int decode_plane(std::span<const uint8_t> jbig, uint32_t width, uint32_t lines, 
     return result;
 }
 
-int decode_page(const JobStream& job, const JobPage& page, const DecodeOptions& options,
-                std::vector<DecodedPlane>& planes, JobStreamError& err)
+int decode_page_planes(const JobStream& job, const JobPage& page, const DecodeOptions& options,
+                       const PlaneUse& use, JobStreamError& err)
 {
-    planes.clear();
     if (!page.has_data || page.planes.empty())
         return kPageNotDecoded;
     if (page.encrypted && !options.decrypt)
@@ -135,16 +134,27 @@ int decode_page(const JobStream& job, const JobPage& page, const DecodeOptions& 
                 }
             stream = std::span<const uint8_t>(plain).first(page.compressed);
         }
-        DecodedPlane& out = planes.emplace_back();
+        DecodedPlane out;
         out.name = span.name;
         if (decode_plane(stream, page.width, page.lines, options.max_plane_bytes, out, err) != 0) {
             err.offset += span.offset;
             err.message = std::string(1, span.name) + " plane: " + err.message;
-            planes.clear();
             return -1;
         }
+        use(out);
     }
     return 0;
+}
+
+int decode_page(const JobStream& job, const JobPage& page, const DecodeOptions& options,
+                std::vector<DecodedPlane>& planes, JobStreamError& err)
+{
+    planes.clear();
+    const int rc = decode_page_planes(
+        job, page, options, [&planes](DecodedPlane& plane) { planes.push_back(std::move(plane)); }, err);
+    if (rc != 0)
+        planes.clear();
+    return rc;
 }
 
 const DecodedPlane* find_plane(const std::vector<DecodedPlane>& planes, char name)

@@ -50,8 +50,19 @@ inline constexpr int kPageNotDecoded = 1;  // encrypted without a decryptor, or 
 int decode_plane(std::span<const uint8_t> jbig, uint32_t width, uint32_t lines, size_t max_plane_bytes,
                  DecodedPlane& out, JobStreamError& err);
 
-// Decodes every plane of a page of job, in stream order (Y, M, C, K or K).
-// Returns 0, kPageNotDecoded, or -1 with err (offset in the stream).
+// Called with each decoded plane; the plane is freed when it returns (a
+// caller that keeps it moves its bits out).
+using PlaneUse = std::function<void(DecodedPlane& plane)>;
+
+// Decodes the planes of a page of job one at a time, in stream order (Y, M,
+// C, K or K), and hands each to use before the next is decoded: at most one
+// whole plane is held at a time. Returns 0, kPageNotDecoded, or -1 with err
+// (offset in the stream); the planes before a failing one were handed over.
+int decode_page_planes(const JobStream& job, const JobPage& page, const DecodeOptions& options,
+                       const PlaneUse& use, JobStreamError& err);
+
+// Decodes every plane of a page of job and keeps them all, in stream order.
+// Returns as decode_page_planes; planes is empty unless it returns 0.
 int decode_page(const JobStream& job, const JobPage& page, const DecodeOptions& options,
                 std::vector<DecodedPlane>& planes, JobStreamError& err);
 

@@ -12,50 +12,6 @@ namespace zeltrak::sim {
 
 namespace {
 
-// Toner coverage 0..1 of every factor x factor block of a plane.
-struct Shrunk {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<float> cover;
-};
-
-Shrunk shrink(const DecodedPlane& p, unsigned f)
-{
-    Shrunk s;
-    s.width = (p.width + f - 1) / f;
-    s.height = (p.lines + f - 1) / f;
-    std::vector<uint32_t> counts(size_t(s.width) * s.height, 0);
-    const size_t stride = p.stride();
-    for (uint32_t y = 0; y < p.lines; ++y) {
-        const uint8_t* row = p.bits.data() + size_t(y) * stride;
-        uint32_t* out = counts.data() + size_t(y / f) * s.width;
-        for (size_t bx = 0; bx < stride; ++bx) {
-            const uint8_t b = row[bx];
-            if (!b)
-                continue;  // most of a page is blank
-            const size_t first = bx * 8 / f;
-            if (first == (bx * 8 + 7) / f) {
-                out[first] += unsigned(std::popcount(b));
-                continue;
-            }
-            for (unsigned bit = 0; bit < 8; ++bit)
-                if (b & (0x80u >> bit))
-                    ++out[(bx * 8 + bit) / f];
-        }
-    }
-    s.cover.resize(counts.size());
-    for (uint32_t oy = 0; oy < s.height; ++oy) {
-        const uint32_t bh = std::min<uint32_t>(f, p.lines - oy * f);
-        for (uint32_t ox = 0; ox < s.width; ++ox) {
-            // Edge blocks are smaller than f x f.
-            const uint32_t bw = std::min<uint32_t>(f, p.width - ox * f);
-            const size_t i = size_t(oy) * s.width + ox;
-            s.cover[i] = float(counts[i]) / float(bw * bh);
-        }
-    }
-    return s;
-}
-
 bool well_formed(const DecodedPlane& p)
 {
     return p.width % 8 == 0 && p.bits.size() == p.stride() * p.lines;
@@ -99,13 +55,62 @@ int write_png(const std::string& path, uint32_t width, uint32_t height, bool rgb
     return std::fclose(fp) == 0 ? 0 : -1;
 }
 
+const PlanePreview* find_preview(const std::vector<PlanePreview>& previews, char name)
+{
+    for (const PlanePreview& p : previews)
+        if (p.name == name)
+            return &p;
+    return nullptr;
+}
+
 }  // namespace
 
-unsigned preview_factor(uint32_t lines, unsigned max_height)
+unsigned preview_factor(uint32_t width, uint32_t lines, unsigned max_height)
 {
-    if (max_height == 0)
-        max_height = 1;
-    return std::max<unsigned>(1, unsigned((uint64_t(lines) + max_height - 1) / max_height));
+    const uint64_t high = std::max(1u, max_height);
+    const uint64_t wide = 2 * high;
+    return unsigned(std::max<uint64_t>({1, (uint64_t(lines) + high - 1) / high, (uint64_t(width) + wide - 1) / wide}));
+}
+
+PlanePreview make_preview(const DecodedPlane& p, unsigned max_height)
+{
+    PlanePreview s;
+    s.name = p.name;
+    if (!well_formed(p) || p.lines == 0 || p.width == 0)
+        return s;
+    const unsigned f = preview_factor(p.width, p.lines, max_height);
+    s.width = (p.width + f - 1) / f;
+    s.height = (p.lines + f - 1) / f;
+    std::vector<uint32_t> counts(size_t(s.width) * s.height, 0);
+    const size_t stride = p.stride();
+    for (uint32_t y = 0; y < p.lines; ++y) {
+        const uint8_t* row = p.bits.data() + size_t(y) * stride;
+        uint32_t* out = counts.data() + size_t(y / f) * s.width;
+        for (size_t bx = 0; bx < stride; ++bx) {
+            const uint8_t b = row[bx];
+            if (!b)
+                continue;  // most of a page is blank
+            const size_t first = bx * 8 / f;
+            if (first == (bx * 8 + 7) / f) {
+                out[first] += unsigned(std::popcount(b));
+                continue;
+            }
+            for (unsigned bit = 0; bit < 8; ++bit)
+                if (b & (0x80u >> bit))
+                    ++out[(bx * 8 + bit) / f];
+        }
+    }
+    s.cover.resize(counts.size());
+    for (uint32_t oy = 0; oy < s.height; ++oy) {
+        const uint32_t bh = std::min<uint32_t>(f, p.lines - oy * f);
+        for (uint32_t ox = 0; ox < s.width; ++ox) {
+            // Edge blocks are smaller than f x f.
+            const uint32_t bw = std::min<uint32_t>(f, p.width - ox * f);
+            const size_t i = size_t(oy) * s.width + ox;
+            s.cover[i] = float(counts[i]) / float(bw * bh);
+        }
+    }
+    return s;
 }
 
 int write_pbm(const std::string& path, const DecodedPlane& plane)
@@ -120,39 +125,36 @@ int write_pbm(const std::string& path, const DecodedPlane& plane)
     return (std::fclose(fp) == 0 && ok) ? 0 : -1;
 }
 
-int write_plane_png(const std::string& path, const DecodedPlane& plane, unsigned max_height)
+int write_plane_png(const std::string& path, const PlanePreview& s)
 {
-    if (!well_formed(plane) || plane.lines == 0)
+    if (s.empty())
         return -1;
-    const Shrunk s = shrink(plane, preview_factor(plane.lines, max_height));
     std::vector<uint8_t> pixels(s.cover.size());
     for (size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = level(1.0f - s.cover[i]);
     return write_png(path, s.width, s.height, false, pixels);
 }
 
-int write_color_png(const std::string& path, const std::vector<DecodedPlane>& planes, unsigned max_height)
+int write_color_png(const std::string& path, const std::vector<PlanePreview>& previews)
 {
-    const DecodedPlane* c = find_plane(planes, 'C');
-    const DecodedPlane* m = find_plane(planes, 'M');
-    const DecodedPlane* y = find_plane(planes, 'Y');
-    const DecodedPlane* k = find_plane(planes, 'K');
-    if (!c || !m || !y || !k)
+    const PlanePreview* sc = find_preview(previews, 'C');
+    const PlanePreview* sm = find_preview(previews, 'M');
+    const PlanePreview* sy = find_preview(previews, 'Y');
+    const PlanePreview* sk = find_preview(previews, 'K');
+    if (!sc || !sm || !sy || !sk)
         return -1;
-    for (const DecodedPlane* p : {c, m, y, k})
-        if (!well_formed(*p) || p->width != k->width || p->lines != k->lines || p->lines == 0)
+    for (const PlanePreview* p : {sc, sm, sy, sk})
+        if (p->empty() || p->width != sk->width || p->height != sk->height)
             return -1;
-    const unsigned f = preview_factor(k->lines, max_height);
-    const Shrunk sc = shrink(*c, f), sm = shrink(*m, f), sy = shrink(*y, f), sk = shrink(*k, f);
-    std::vector<uint8_t> pixels(sk.cover.size() * 3);
-    for (size_t i = 0; i < sk.cover.size(); ++i) {
+    std::vector<uint8_t> pixels(sk->cover.size() * 3);
+    for (size_t i = 0; i < sk->cover.size(); ++i) {
         // Each ink takes away its complementary light; black takes all.
-        const float white = 1.0f - sk.cover[i];
-        pixels[3 * i + 0] = level((1.0f - sc.cover[i]) * white);
-        pixels[3 * i + 1] = level((1.0f - sm.cover[i]) * white);
-        pixels[3 * i + 2] = level((1.0f - sy.cover[i]) * white);
+        const float white = 1.0f - sk->cover[i];
+        pixels[3 * i + 0] = level((1.0f - sc->cover[i]) * white);
+        pixels[3 * i + 1] = level((1.0f - sm->cover[i]) * white);
+        pixels[3 * i + 2] = level((1.0f - sy->cover[i]) * white);
     }
-    return write_png(path, sk.width, sk.height, true, pixels);
+    return write_png(path, sk->width, sk->height, true, pixels);
 }
 
 }  // namespace zeltrak::sim

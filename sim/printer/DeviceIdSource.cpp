@@ -46,7 +46,7 @@ std::string DeviceIdSource::current() const
             text.pop_back();
         return text;
     }
-    StatusRecord record = make_status_record(m_printing ? kStatePrinting : kStateReady, m_nPages);
+    StatusRecord record = make_status_record(m_nArriving > 0 ? kStatePrinting : kStateReady, m_nPages);
     std::string raw;
     if (read_file(m_statusFile, raw)) {
         record.fill(0);

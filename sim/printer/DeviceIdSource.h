@@ -13,8 +13,9 @@ struct SupportedModel;
 
 namespace zeltrak::sim {
 
-// Shared by the raw port (which reports printing and printed pages) and the
-// SNMP agent (which asks for the text); safe between their threads.
+// Shared by the raw port's connections and the USB side (which report
+// printing and printed pages) and the SNMP agent (which asks for the text);
+// safe between all their threads.
 class DeviceIdSource {
 public:
     DeviceIdSource(const SupportedModel& model, std::string deviceIdFile, std::string statusFile);
@@ -26,7 +27,10 @@ public:
     // printer's own status record.
     std::string current() const;
 
-    void set_printing(bool printing) { m_printing = printing; }
+    // The printer reports itself printing while any job arrives (on any
+    // raw-port connection or the USB side).
+    void job_started() { ++m_nArriving; }
+    void job_ended() { --m_nArriving; }
     void add_printed_pages(uint32_t pages) { m_nPages += pages; }
 
 private:
@@ -34,7 +38,7 @@ private:
     std::string m_modelText;
     std::string m_deviceIdFile;
     std::string m_statusFile;
-    std::atomic<bool> m_printing {false};
+    std::atomic<int> m_nArriving {0};
     std::atomic<uint32_t> m_nPages {0};
 };
 

@@ -65,6 +65,7 @@ int JobStore::prepare(std::string& error)
 int JobStore::open_next(JobFile& job, std::string& error)
 {
     job.discard();
+    std::lock_guard<std::mutex> lock(m_mutex);
     for (;; ++m_nNextJob) {
         std::string name = "job-" + std::to_string(m_nNextJob) + ".bin";
         std::string finalPath = m_dir + "/" + name;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -48,11 +49,13 @@ public:
     int prepare(std::string& error);
 
     // Opens the next free job number; existing job files are never
-    // overwritten. Returns 0, or -1 with `error` set.
+    // overwritten. Connections call it side by side: each gets its own
+    // number. Returns 0, or -1 with `error` set.
     int open_next(JobFile& job, std::string& error);
 
 private:
     std::string m_dir;
+    std::mutex m_mutex;  // guards m_nNextJob
     int m_nNextJob = 1;
 };
 

@@ -49,6 +49,15 @@ int set_value(PrinterOptions& p, const std::string& name, const char* value, std
         p.statusFile = value;
     } else if (name == "--usb-socket") {
         p.usbSocket = value;
+    } else if (name == "--first-bytes-ms") {
+        char* end = nullptr;
+        errno = 0;
+        const long ms = std::strtol(value, &end, 10);
+        if (errno != 0 || end == value || *end != '\0' || ms < 1 || ms > 3600000) {
+            error = "bad --first-bytes-ms: " + std::string(value);
+            return -1;
+        }
+        p.firstBytesMs = static_cast<int>(ms);
     } else {
         error = "unknown argument: " + name;
         return -1;
@@ -90,11 +99,14 @@ void print_usage(const char* program)
                  "PRINTER: [--address ADDR] [--port N] [--dir DIR] [--port-file FILE]\n"
                  "         [--snmp-port N] [--snmp-port-file FILE] [--model MODEL]\n"
                  "         [--device-id-file FILE] [--status-file FILE] [--usb-socket PATH]\n"
+                 "         [--first-bytes-ms MS]\n"
                  "  Plays printers of the model table on loopback. Each listens on ADDR:N\n"
                  "  (default 127.0.0.1:9100) like a printer's raw port, saves each job\n"
                  "  connection to DIR/job-K.bin and prints 'received job-K.bin BYTES', then\n"
                  "  checks the job stream and prints 'job K: M pages ok' or its framing error.\n"
                  "  A connection that opens with a command packet is logged, not stored.\n"
+                 "  Connections are served side by side; one that sends nothing for MS\n"
+                 "  (default 30000) is closed.\n"
                  "  --snmp-port starts an SNMP agent on ADDR that answers the device-ID\n"
                  "  object with MFG, MDL, CMD and STS (the status record); port 0 picks a\n"
                  "  free port shared by all printers that ask for 0. MODEL is a model text\n"

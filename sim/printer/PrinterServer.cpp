@@ -128,7 +128,8 @@ int PrinterServer::run()
         Printer* p = owned.get();
         threads.emplace_back([p, &fail] {
             std::string e;
-            if (serve_raw_port(p->listener, p->store, p->source, p->prefix, p->commands, e) != 0)
+            if (serve_raw_port(p->listener, p->store, p->source, p->prefix, p->commands,
+                               p->options.firstBytesMs, e) != 0)
                 fail(p->prefix, e);
         });
         if (p->options.snmpPort != kNoSnmpAgent) {

@@ -6,6 +6,7 @@
 #include "common/RetryIO.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
@@ -26,12 +27,17 @@ StreamKind classify_stream(std::span<const uint8_t> head)
     return StreamKind::Job;
 }
 
-int read_stream_head(int fd, uint8_t (&head)[kStreamHeadSize], std::string& error)
+int read_stream_head(int fd, uint8_t (&head)[kStreamHeadSize], int deadlineMs, std::string& error)
 {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(deadlineMs);
     size_t got = 0;
     while (got < kStreamHeadSize && !stop_requested()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return kHeadTimedOut;
         pollfd pfd {fd, POLLIN, 0};
-        int ready = ::poll(&pfd, 1, kPollMs);
+        int ready = ::poll(&pfd, 1, static_cast<int>(std::min<long long>(left, kPollMs)));
         if (ready == 0 || (ready < 0 && errno == EINTR))
             continue;
         if (ready < 0) {

@@ -20,8 +20,13 @@ enum class StreamKind { Job, Command };
 // fewer than four bytes (kept as a job, which its check will reject).
 StreamKind classify_stream(std::span<const uint8_t> head);
 
+// read_stream_head: the first bytes did not come in time.
+inline constexpr int kHeadTimedOut = -2;
+
 // Reads until kStreamHeadSize bytes arrived, the client closed its side, or
-// a stop is requested. Returns the count read (0 to 4), or -1 with `error`.
-int read_stream_head(int fd, uint8_t (&head)[kStreamHeadSize], std::string& error);
+// a stop is requested. A client that has not sent them deadlineMs after the
+// call began is given up, as a printer drops a connection that says nothing.
+// Returns the count read (0 to 4), kHeadTimedOut, or -1 with `error`.
+int read_stream_head(int fd, uint8_t (&head)[kStreamHeadSize], int deadlineMs, std::string& error);
 
 }  // namespace zeltrak::sim

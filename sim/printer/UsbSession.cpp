@@ -34,7 +34,7 @@ int UsbSession::store_print_data(const std::string& data)
             return -1;
         }
         m_hasJob = true;
-        m_status.set_printing(true);
+        m_status.job_started();
     }
     if (m_job.write(data.data(), data.size(), error) != 0) {
         complain("usb: " + error);
@@ -82,7 +82,7 @@ int UsbSession::finish()
     if (!m_hasJob)
         return 0;
     m_hasJob = false;
-    m_status.set_printing(false);
+    m_status.job_ended();
     std::string error;
     const long long bytes = m_job.bytes();
     if (m_job.commit(error) != 0) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -39,12 +40,14 @@ protected:
     }
 
     // zeltrak-jobdump with the arguments; stdin is the given file's content.
-    Outcome run(const std::vector<std::string>& args, const std::string& input = "")
+    Outcome run(const std::vector<std::string>& args, const std::string& input = "",
+                std::chrono::milliseconds timeout = std::chrono::seconds(120))
     {
         std::vector<std::string> argv{ZELTRAK_JOBDUMP};
         argv.insert(argv.end(), args.begin(), args.end());
         testsupport::RunOptions options;
         options.input = input;
+        options.timeout = timeout;
         const testsupport::RunResult result = testsupport::run(argv, options);
         return {result.status, result.out, result.err};
     }
@@ -172,4 +175,52 @@ TEST_F(JobDump, ExitStatusAndOffsetsOfBrokenStreams)
     EXPECT_EQ(run({"--png"}).status, 2);
     EXPECT_EQ(run({"--bogus", "x"}).status, 2);
     EXPECT_EQ(run({"--key", "short", "x"}).status, 2);
+}
+
+// A JBIG header announcing width x lines, then zero bytes: data the decoder
+// would turn into blank lines for as long as the header asks.
+Bytes blank_jbig(uint32_t width, uint32_t lines, size_t zeros)
+{
+    Bytes b = {0, 0, 1, 0};
+    for (uint32_t v : {width, lines, 128u})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            b.push_back(uint8_t(v >> shift));
+    append(b, Bytes{0, 0, 0, 0x40});
+    append(b, Bytes(zeros, 0));
+    return b;
+}
+
+TEST_F(JobDump, PageLargerThanItsPaperIsRefusedBeforeAnyPlaneIsDecoded)
+{
+    // Four planes of 250 MB each announced by under 5 KB on A4 at 600 dpi.
+    const Bytes plane = blank_jbig(65472, 32000, 1000);
+    const Bytes data = job(false, true, color_page(65472, 32000, plane, plane, plane, plane));
+    ASSERT_LT(data.size(), 5000u);
+    const size_t sp = kUel.size() + pjl(header_lines(true)).size() + 64;
+
+    const Outcome r = run({"--png", m_dir / "png", "--planes", m_dir / "planes", write("huge.prn", data)}, "",
+                          std::chrono::seconds(20));
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("offset " + std::to_string(sp + 8) + " "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("page 1: line width 65472 is wider than paper 210.0 mm wide can hold"), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.out.find("pages=0"), std::string::npos) << r.out;
+}
+
+TEST_F(JobDump, UndecodablePlaneLeavesNoFilesOfItsPage)
+{
+    // Y, M and C decode and are written one by one before K turns out broken.
+    const Plane c = pattern(128, 40, 31, 60);
+    const Bytes good = jbig(c);
+    const Bytes cut(good.begin(), good.end() - 3);
+    const Bytes data = job(false, true, color_page(128, 40, good, good, good, cut));
+
+    const Outcome r = run({"--planes", m_dir / "planes", write("cut.prn", data)});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("page 1: A4 128x40 600dpi color compressed="), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(" undecodable"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("plane: "), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("K plane: JBIG stream ends before the image is complete"), std::string::npos) << r.err;
+    for (const char* name : {"Y", "M", "C", "K"})
+        EXPECT_FALSE(std::ifstream(m_dir / "planes/page1-" + std::string(name) + ".pbm").good()) << name;
 }

@@ -411,3 +411,59 @@ TEST(JobStreamReader, EveryTruncationAndFlippedByteStaysInBounds)
         check(flipped, flipped.size(), false);
     }
 }
+
+struct GeometryCase {
+    const char* name;
+    uint32_t width, lines;
+    uint16_t dpi, paper_w, paper_h;
+    size_t field;  // 0: the page is read; else the record field the error points at
+    const char* says;
+};
+
+// A page may be no larger than its own paper holds at its resolution; the
+// sizes the filter really makes stay readable.
+TEST(JobStreamReader, PageGeometryIsBoundByItsOwnPaper)
+{
+    const GeometryCase cases[] = {
+        {"A6, its line rounded up to 512 pixels", 2560, 3500, 600, 1050, 1480, 0, ""},
+        {"A4 laid out by the 1200 dpi engine from a 600 dpi raster", 10240, 7016, 600, 2100, 2970, 0, ""},
+        {"A4 at 600 x 1200 dpi", 5120, 14032, 600, 2100, 2970, 0, ""},
+        {"Legal at 1200 dpi", 10240, 16800, 1200, 2159, 3556, 0, ""},
+        {"B6 long edge feed", 4608, 3025, 600, 1820, 1280, 0, ""},
+        {"65472 x 65536 on A4 at 600 dpi", 65472, 65536, 600, 2100, 2970, 8, "line width 65472 is wider"},
+        {"lines beyond twice the resolution", 5120, 14040, 600, 2100, 2970, 12, "14040 lines are more"},
+        {"no resolution", 5120, 7016, 0, 2100, 2970, 42, "resolution 0 dpi"},
+        {"absurd resolution", 5120, 7016, 65535, 2100, 2970, 42, "resolution 65535 dpi"},
+        {"huge paper at a huge resolution", 65472, 65536, 65000, 65535, 65535, 42, "resolution"},
+        {"huge paper", 32736, 60000, 1200, 65535, 65535, 44, "not one the printer takes"},
+        {"A3, larger than any media", 5120, 7016, 600, 2970, 4200, 44, "not one the printer takes"},
+        {"paper without a height", 5120, 16, 600, 2100, 0, 46, "not one the printer takes"},
+    };
+    const size_t sp = body_offset(false, false);
+    for (const GeometryCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PageFields f;
+        f.width = c.width;
+        f.lines = c.lines;
+        f.raw = c.width / 8 * c.lines;
+        f.dpi = c.dpi;
+        f.paper_w = c.paper_w;
+        f.paper_h = c.paper_h;
+        f.sum = f.k = 4;
+        Bytes body = page_start(f);
+        append(body, Bytes(4, 0));
+        append(body, kPageEnd);
+        const Bytes data = job(false, false, body);
+        JobStream job;
+        JobStreamError err;
+        if (c.field == 0) {
+            EXPECT_EQ(read_job_stream(data, job, err), 0) << err.message;
+            continue;
+        }
+        EXPECT_EQ(read_job_stream(data, job, err), -1);
+        EXPECT_EQ(err.offset, sp + c.field) << err.message;
+        EXPECT_NE(err.message.find("page 1: "), std::string::npos) << err.message;
+        EXPECT_NE(err.message.find(c.says), std::string::npos) << err.message;
+        EXPECT_TRUE(job.pages.size() <= 1 && (job.pages.empty() || !job.pages[0].complete));
+    }
+}

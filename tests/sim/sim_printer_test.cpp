@@ -4,6 +4,7 @@
 #include "PrinterSim.h"
 #include "ProgramRun.h"
 #include "TempDir.h"
+#include "Waiting.h"
 
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -165,6 +167,77 @@ TEST_F(PrinterSim, TellsCommandPacketsFromJobStreams)
     exchange("127.0.0.1", port, nearMagic);
     EXPECT_TRUE(sim.wait_for_line("received job-1.bin 11")) << sim.out();
     EXPECT_FALSE(std::filesystem::exists(dir + "/a-jobs/job-2.bin"));
+}
+
+// A connected socket to the printer's raw port, or -1.
+int connect_to(const std::string& address, int port)
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in to {};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    inet_pton(AF_INET, address.c_str(), &to.sin_addr);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        ::close(fd);
+        fd = -1;
+    }
+    return fd;
+}
+
+// True when the printer has closed fd (end of file within timeoutMs).
+bool closed_by_printer(int fd, int timeoutMs)
+{
+    pollfd pfd {fd, POLLIN, 0};
+    char byte;
+    return ::poll(&pfd, 1, timeoutMs) == 1 && ::recv(fd, &byte, 1, 0) == 0;
+}
+
+TEST_F(PrinterSim, IdleConnectionsHoldBackNoJobAndAreClosedAfterTheFirstBytesDeadline)
+{
+    Printer sim(printer("a", {"--first-bytes-ms", "5000"}), {dir + "/a.port"}, dir);
+    ASSERT_TRUE(sim.ok()) << sim.error();
+    const int port = Printer::port(dir + "/a.port");
+
+    // One says nothing, one stops after two bytes of its first four.
+    const int silent = connect_to("127.0.0.1", port);
+    const int partial = connect_to("127.0.0.1", port);
+    ASSERT_GE(silent, 0);
+    ASSERT_GE(partial, 0);
+    ASSERT_EQ(::send(partial, "\x1b%", 2, MSG_NOSIGNAL), 2);
+
+    // Two jobs side by side: the first is held open half-sent while the
+    // second arrives whole; each gets a number of its own.
+    const std::vector<uint8_t> first = gray_job(1), second = gray_job(2);
+    const int slow = connect_to("127.0.0.1", port);
+    ASSERT_GE(slow, 0);
+    const size_t half = first.size() / 2;
+    ASSERT_EQ(::send(slow, first.data(), half, MSG_NOSIGNAL), static_cast<ssize_t>(half));
+    // The slow one took number 1 when its first bytes came.
+    ASSERT_TRUE(testsupport::wait_until([&] { return std::filesystem::exists(dir + "/a-jobs/.job-1.bin.part"); }));
+    EXPECT_EQ(exchange("127.0.0.1", port, second), "");
+    ASSERT_TRUE(sim.wait_for_line("job 2: 2 pages ok")) << sim.out();
+    ASSERT_EQ(::send(slow, first.data() + half, first.size() - half, MSG_NOSIGNAL),
+              static_cast<ssize_t>(first.size() - half));
+    ::shutdown(slow, SHUT_WR);
+    EXPECT_TRUE(closed_by_printer(slow, 20000));
+    ::close(slow);
+    ASSERT_TRUE(sim.wait_for_line("job 1: 1 pages ok")) << sim.out();
+
+    // The idle ones were still open while the jobs came in, and are closed
+    // once their time is up.
+    EXPECT_FALSE(closed_by_printer(silent, 0));
+    EXPECT_FALSE(closed_by_printer(partial, 0));
+    EXPECT_TRUE(closed_by_printer(silent, 20000));
+    EXPECT_TRUE(closed_by_printer(partial, 20000));
+    ::close(silent);
+    ::close(partial);
+
+    const std::string out = sim.out();
+    EXPECT_NE(out.find("received job-1.bin " + std::to_string(first.size()) + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("received job-2.bin " + std::to_string(second.size()) + "\n"), std::string::npos) << out;
+    ASSERT_TRUE(sim.wait_for_line("closed an idle connection after 5000 ms")) << out;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/a-jobs/job-3.bin"));
+    EXPECT_EQ(sim.stop(), 0);
 }
 
 TEST_F(PrinterSim, AgentAnswersTheDeviceIdWithTheStatusRecord)
