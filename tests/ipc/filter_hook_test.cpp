@@ -22,6 +22,7 @@
 #include <memory>
 #include <poll.h>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -44,7 +45,7 @@ constexpr const char* kDeviceId =
     "AcmVwb3J0LnBkZgAAAAAAAAAAAAAAAAAAAAAAAAAAAAAK8QIBAwANDAsKWlpaWlpaWlpaWlpaWlpaWgQBBgcIpaWl;";
 
 // Reports at once, after a sixth of the period, then every period.
-constexpr int kTestPeriodMs = 1200;
+constexpr int kTestPeriodMs = 2400;
 
 // One scheduler for the suite, with a USB and a network queue.
 class FilterHook : public testing::Test {
@@ -106,33 +107,10 @@ TEST_F(FilterHook, UsbJobReportsTheDeviceIdUntilItEnds)
     JobServiceProcess service(m_root.path(), {});
     ASSERT_TRUE(service.ready());
     const std::string raster = raster_of({zeltrak::test::markedPage(5), zeltrak::test::markedPage(9)});
-    // When the service had seen the first, second and third report, sampled
-    // from before the filter starts: the first report comes at once.
-    std::vector<std::chrono::steady_clock::time_point> seen;
-    std::atomic<size_t> seenCount{0};
-    std::atomic<bool> sampling{true};
-    std::thread sampler([&] {
-        while (sampling && seen.size() < 3) {
-            const size_t reports = static_cast<size_t>(service.count("dvid://"));
-            while (seen.size() < std::min<size_t>(reports, 3))
-                seen.push_back(std::chrono::steady_clock::now());
-            seenCount = seen.size();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-    });
     HookedFilter filter(filterEnv(kUsbQueue, kUsbUri), kDeviceId);
     // Half the job, then let it wait for the rest while the reports come.
-    const bool fed = filter.feed(raster.substr(0, raster.size() / 2));
-    const bool three = testsupport::wait_until([&] { return seenCount.load() >= 3; });
-    sampling = false;
-    sampler.join();
-    ASSERT_TRUE(fed);
-    ASSERT_TRUE(three && seen.size() == 3) << filter.err();
-    const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
-    const double firstPause = ms(seen[1] - seen[0]);
-    const double secondPause = ms(seen[2] - seen[1]);
-    // The reports are seen by polling, so only the proportion is checked.
-    EXPECT_NEAR(secondPause / firstPause, 6.0, 2.0) << firstPause << " ms, then " << secondPause << " ms";
+    ASSERT_TRUE(filter.feed(raster.substr(0, raster.size() / 2)));
+    ASSERT_TRUE(testsupport::wait_until([&] { return service.count("dvid://") >= 3; })) << filter.err();
     ASSERT_TRUE(filter.feed(raster.substr(raster.size() / 2)));
     EXPECT_EQ(filter.finish(), 0) << filter.err();
 
@@ -143,9 +121,24 @@ TEST_F(FilterHook, UsbJobReportsTheDeviceIdUntilItEnds)
     EXPECT_EQ(service.count(report), reports);
     EXPECT_EQ(service.count("start://") + service.count("check://") + service.count("result://"), 0);
     // Every report asked the backend once.
+    // The backend timed every request where it was made: the first report
+    // at once, the next after a sixth of the period, then one per period.
+    std::istringstream backend(filter.backendReport());
+    std::vector<long long> asked;
     int served = -1;
-    ASSERT_EQ(std::sscanf(filter.backendReport().c_str(), "served %d", &served), 1);
+    for (std::string word; backend >> word;) {
+        long long value = 0;
+        backend >> value;
+        if (word == "asked")
+            asked.push_back(value);
+        else if (word == "served")
+            served = static_cast<int>(value);
+    }
     EXPECT_EQ(served, reports);
+    ASSERT_GE(asked.size(), 3u) << filter.backendReport();
+    const double firstPause = double(asked[1] - asked[0]);
+    const double secondPause = double(asked[2] - asked[1]);
+    EXPECT_NEAR(secondPause / firstPause, 6.0, 1.5) << firstPause << " ms, then " << secondPause << " ms";
 
     const std::string log = hookLog();
     for (const char* line : {"--------zeltrakfilterlib v1.0.25-------", "filterlib: enter:deviceuri usb://Tessaly/",

@@ -2,12 +2,15 @@
 //
 //   side_channel_backend DEVICE_ID
 // Answers every CUPS_SC_CMD_GET_DEVICE_ID with DEVICE_ID (other commands:
-// not implemented) until the filter's end closes, then prints "served N".
+// not implemented) until the filter's end closes. Prints "asked MS" for every
+// device-ID request (MS: the monotonic clock in milliseconds, so a test can
+// measure the pauses between requests where they are made), then "served N".
 #include <cups/sidechannel.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <poll.h>
 
 int main(int argc, char** argv)
@@ -32,6 +35,9 @@ int main(int argc, char** argv)
         if (cupsSideChannelRead(&command, &status, data, &length, 1.0) != 0)
             break;  // the filter's end is closed
         if (command == CUPS_SC_CMD_GET_DEVICE_ID) {
+            timespec now {};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            std::printf("asked %lld\n", static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000);
             cupsSideChannelWrite(command, CUPS_SC_STATUS_OK, id, static_cast<int>(std::strlen(id)), 1.0);
             ++served;
         } else {
