@@ -4,17 +4,24 @@
 #   filter_bench.sh [WORKDIR]        (default /tmp/zeltrak-bench)
 # Environment: ZELTRAK_BUILD  build directory configured with -DZELTRAK_TEST_ROOT=ON
 #                             (default: the build tree this copy lives in)
-#              BENCH_RUNS     timed repetitions per case, median reported (default 3)
-#              BENCH_PAGE     content of the single-page cases: mixed, photo,
-#                             text or vector (default mixed)
+#              BENCH_RUNS     timed repetitions per case, median reported (default 5)
+#              BENCH_PAGES    contents of the A4 600 dpi one-page cases, gray and
+#                             colour each (default "photo text vector mixed")
+#              BENCH_NICE     niceness of both sides (default -10 as root, else
+#                             unchanged), so other work on the machine disturbs
+#                             the pairs less
+#              BENCH_EXTRA    1 adds the A4 1200 dpi gray page and the 10-page
+#                             colour job (default 0)
 # A measurement, not a test: it exits 0 whether the targets are met or not,
 # and non-zero only when it cannot measure at all.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=${1:-/tmp/zeltrak-bench}
-runs=${BENCH_RUNS:-3}
-single=${BENCH_PAGE:-mixed}
+runs=${BENCH_RUNS:-5}
+read -r -a kinds <<< "${BENCH_PAGES:-photo text vector mixed}"
+extra=${BENCH_EXTRA:-0}
+if [ "$(id -u)" = 0 ]; then nice_level=${BENCH_NICE:--10}; else nice_level=${BENCH_NICE:-0}; fi
 content=$here/content/pages.ps
 
 die() { echo "filter_bench: $*" >&2; exit 2; }
@@ -29,7 +36,7 @@ fi
 
 filter=$build/filter/zeltrakfilter
 engine=$build/engine/libzeltrakcl.so
-jobdump=$build/sim/zeltrak-jobdump
+jobdump=$build/sim/jobstream/zeltrak-jobdump
 ppd_color=$build/ppd/tessaly-vireo-pc520dn.ppd
 for f in "$filter" "$engine" "$jobdump" "$ppd_color" "$content"; do
     [ -e "$f" ] || die "missing $f (build the targets zeltrakfilter zeltrakcl zeltrak-jobdump ppds)"
@@ -37,7 +44,9 @@ done
 for t in gs cupsfilter pbmtojbg /usr/bin/time sha256sum; do
     command -v "$t" >/dev/null || die "$t is not installed"
 done
-case $single in mixed|photo|text|vector) ;; *) die "BENCH_PAGE must be mixed, photo, text or vector" ;; esac
+for k in "${kinds[@]}"; do
+    case $k in mixed|photo|text|vector) ;; *) die "BENCH_PAGES takes mixed, photo, text and vector" ;; esac
+done
 [[ $runs =~ ^[1-9][0-9]*$ ]] || die "BENCH_RUNS must be a positive number"
 grep -q '^ZELTRAK_TEST_ROOT:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null ||
     die "$build is not configured with -DZELTRAK_TEST_ROOT=ON"
@@ -57,20 +66,28 @@ job10="1 photopage showpage 2 textpage showpage 3 vectorpage showpage
 4 mixedpage showpage 5 textpage showpage 6 photopage showpage
 7 vectorpage showpage 8 textpage showpage 9 mixedpage showpage
 10 textpage showpage"
-cases=(color600 gray600 gray1200 job10)
-declare -A program options label pages file
-program[color600]="7 ${single}page showpage";  options[color600]="ColorModel=RGB"
-program[gray600]="7 ${single}page showpage";   options[gray600]="ColorModel=Gray"
-program[gray1200]="7 ${single}page showpage";  options[gray1200]="ColorModel=Gray DrvResolution=1200dpi"
-program[job10]=$job10;                         options[job10]="ColorModel=RGB"
-label[color600]="A4 600dpi colour ($single)"
-label[gray600]="A4 600dpi gray ($single)"
-label[gray1200]="A4 1200dpi gray ($single)"
-label[job10]="10-page colour job"
-pages[color600]=1 pages[gray600]=1 pages[gray1200]=1 pages[job10]=10
-# Raster files carry the page content, so every BENCH_PAGE keeps its own.
-file[color600]=color600-$single file[gray600]=gray600-$single file[gray1200]=gray1200-$single
-file[job10]=job10
+declare -A program options label pages file kindof geometry_want
+cases=()
+for k in "${kinds[@]}"; do
+    cases+=(color600-$k gray600-$k)
+    program[color600-$k]="7 ${k}page showpage"; options[color600-$k]="ColorModel=RGB"
+    program[gray600-$k]="7 ${k}page showpage";  options[gray600-$k]="ColorModel=Gray"
+    label[color600-$k]="A4 600dpi colour ($k)";  label[gray600-$k]="A4 600dpi gray ($k)"
+    kindof[color600-$k]=colour kindof[gray600-$k]=gray
+    geometry_want[color600-$k]="24 600" geometry_want[gray600-$k]="8 600"
+done
+if [ "$extra" = 1 ]; then
+    cases+=(gray1200 job10)
+    program[gray1200]="7 mixedpage showpage";  options[gray1200]="ColorModel=Gray DrvResolution=1200dpi"
+    program[job10]=$job10;                     options[job10]="ColorModel=RGB"
+    label[gray1200]="A4 1200dpi gray (mixed)"; label[job10]="10-page colour job"
+    kindof[gray1200]=extra kindof[job10]=extra
+    geometry_want[gray1200]="8 1200" geometry_want[job10]="24 600"
+fi
+for c in "${cases[@]}"; do
+    pages[$c]=1 file[$c]=$c
+done
+pages[job10]=10
 
 # Rasters are made once and kept: only the filter is timed, not gstoraster.
 # A stamp of everything that shapes a raster decides whether it is current.
@@ -118,9 +135,17 @@ check_raster() {
 
 # Timing
 # Each timed command leaves "wall user sys maxrss_kb" in the file named first.
+# The wall time is taken to the microsecond here (GNU time gives
+# hundredths, coarse for a gray page); cpu and memory come from GNU time.
 timed() {
-    local tf=$1; shift
-    /usr/bin/time -f '%e %U %S %M' -o "$tf" "$@"
+    local tf=$1 t0 t1 rc=0; shift
+    t0=$EPOCHREALTIME
+    nice -n "$nice_level" /usr/bin/time -f '%e %U %S %M' -o "$tf" "$@" || rc=$?
+    t1=$EPOCHREALTIME
+    [ "$rc" = 0 ] || return "$rc"
+    local last
+    last=$(tail -n 1 "$tf")
+    echo "$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }') ${last#* }" >> "$tf"
 }
 
 run_filter() {   # name timefile -> job stream in out/NAME.bin
@@ -175,10 +200,7 @@ check_floor_sizes() {
 # Main
 for c in "${cases[@]}"; do make_raster "$c"; done
 declare -A geometry
-geometry[color600]=$(check_raster color600 24 600)
-geometry[gray600]=$(check_raster gray600 8 600)
-geometry[gray1200]=$(check_raster gray1200 8 1200)
-geometry[job10]=$(check_raster job10 24 600)
+for c in "${cases[@]}"; do geometry[$c]=$(check_raster "$c" ${geometry_want[$c]}); done
 
 echo "zeltrak filter benchmark: $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo "build:   $build ($build_type)"
@@ -186,10 +208,15 @@ echo "machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/c
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 awk -v l="$(cut -d' ' -f1 /proc/loadavg)" 'BEGIN { exit !(l >= 1) }' &&
     echo "WARNING: the machine is busy; wall times and their ratios will wander"
+echo "niceness of both sides: $nice_level"
 echo "runs per case: $runs (median reported; one untimed warm-up run first)"
 echo
 
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.3f", a / b; else print "n/a" }'; }
+mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
+
 declare -A res
+declare -A paired=([gray]="" [colour]="" [extra]="")
 echo -e "case\trun\tfilter_wall\tfilter_cpu\tfilter_rss_kb\tfloor_wall\tfloor_cpu\tfloor_rss_kb" > "$work/runs.tsv"
 for c in "${cases[@]}"; do
     echo "measuring ${label[$c]} [${geometry[$c]}] ..." >&2
@@ -200,7 +227,7 @@ for c in "${cases[@]}"; do
         die "zeltrak-jobdump rejects the $c job stream (see $work/out/$c.dump)"
     got=$(grep -c '^page [0-9]*:' "$work/out/$c.dump" || true)
     [ "$got" = "${pages[$c]}" ] || die "$c: the filter wrote $got pages, expected ${pages[$c]}"
-    fw=() fc=() fm=() lw=() lc=() lm=()
+    fw=() fc=() fm=() lw=() lc=() lm=() pr=()
     for ((r = 1; r <= runs; r++)); do
         # Alternate which side goes first, so a burst of load elsewhere on
         # the machine does not always land on the same side.
@@ -209,8 +236,11 @@ for c in "${cases[@]}"; do
         t=($(tail -n 1 "$work/out/$c.time"))
         fw+=("${t[0]}") fc+=("$(sum "${t[1]}" "${t[2]}")") fm+=("${t[3]}")
         ((r % 2 == 0)) || { t=($(run_floor "$c")); lw+=("${t[0]}") lc+=("${t[1]}") lm+=("${t[2]}"); }
+        pr+=("$(ratio "${fw[-1]}" "${lw[-1]}")")
+        paired[${kindof[$c]}]+=" ${pr[-1]}"
         echo -e "$c\t$r\t${fw[-1]}\t${fc[-1]}\t${fm[-1]}\t${lw[-1]}\t${lc[-1]}\t${lm[-1]}" >> "$work/runs.tsv"
     done
+    res[$c.pr]=$(median "${pr[@]}")
     res[$c.fw]=$(median "${fw[@]}") res[$c.fc]=$(median "${fc[@]}") res[$c.fm]=$(median "${fm[@]}")
     res[$c.lw]=$(median "${lw[@]}") res[$c.lc]=$(median "${lc[@]}") res[$c.lm]=$(median "${lm[@]}")
     res[$c.fmin]=$(printf '%s\n' "${fw[@]}" | sort -g | head -n 1)
@@ -222,18 +252,18 @@ for c in "${cases[@]}"; do
     res[$c.size]=$(stat -c %s "$work/out/$c.bin")
 done
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
-mib() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
-
-printf '%-26s | %-27s | %-27s | %-12s\n' "" "zeltrakfilter" "floor: pbmtojbg -P2" "filter/floor"
-printf '%-26s | %8s %8s %9s | %8s %8s %9s | %5s %6s\n' \
+# wall: the median over the runs of each run's filter wall / floor wall (the
+# two sides of a pair run back to back, so load from elsewhere hits both
+# alike); cpu: median filter cpu / median floor cpu.
+printf '%-26s | %-27s | %-27s | %-13s\n' "" "zeltrakfilter" "floor: pbmtojbg -P2" "filter/floor"
+printf '%-26s | %8s %8s %9s | %8s %8s %9s | %6s %6s\n' \
     case "wall s" "cpu s" "rss MiB" "wall s" "cpu s" "rss MiB" wall cpu
 printf '%.0s-' {1..100}; echo
 for c in "${cases[@]}"; do
-    printf '%-26s | %8.2f %8.2f %9s | %8.2f %8.2f %9s | %5s %6s\n' "${label[$c]}" \
+    printf '%-26s | %8.3f %8.2f %9s | %8.3f %8.2f %9s | %6s %6s\n' "${label[$c]}" \
         "${res[$c.fw]}" "${res[$c.fc]}" "$(mib "${res[$c.fm]}")" \
         "${res[$c.lw]}" "${res[$c.lc]}" "$(mib "${res[$c.lm]}")" \
-        "$(ratio "${res[$c.fw]}" "${res[$c.lw]}")" "$(ratio "${res[$c.fc]}" "${res[$c.lc]}")"
+        "${res[$c.pr]}" "$(ratio "${res[$c.fc]}" "${res[$c.lc]}")"
 done
 echo
 # Under load from elsewhere the fastest run is the better estimate of the
@@ -241,7 +271,7 @@ echo
 echo "wall time spread over the $runs runs (s):"
 printf '  %-26s %14s %14s %12s\n' "" "filter min-max" "floor min-max" "ratio of min"
 for c in "${cases[@]}"; do
-    printf '  %-26s %6.2f-%-7.2f %6.2f-%-7.2f %12s\n' "${label[$c]}" \
+    printf '  %-26s %6.3f-%-7.3f %6.3f-%-7.3f %12s\n' "${label[$c]}" \
         "${res[$c.fmin]}" "${res[$c.fmax]}" "${res[$c.lmin]}" "${res[$c.lmax]}" \
         "$(ratio "${res[$c.fmin]}" "${res[$c.lmin]}")"
 done
@@ -256,13 +286,20 @@ done
 echo
 
 verdict() { awk -v v="$1" -v lim="$2" 'BEGIN { print (v + 0 <= lim + 0) ? "PASS" : "MISS" }'; }
-r1=$(ratio "${res[color600.fw]}" "${res[color600.lw]}")
-r2=$(ratio "${res[gray600.fw]}" "${res[gray600.lw]}")
-m1=$(mib "${res[color600.fm]}")
-echo "targets:"
-printf '  %-48s %8s  %s\n' "A4 600dpi colour: filter wall / floor <= 1.3x" "${r1}x" "$(verdict "$r1" 1.3)"
-printf '  %-48s %8s  %s\n' "A4 600dpi gray:   filter wall / floor <= 1.3x" "${r2}x" "$(verdict "$r2" 1.3)"
-printf '  %-48s %8s  %s\n' "A4 600dpi colour: filter peak memory < 64 MiB" "$m1" \
+# The targets take every paired run of every page of a kind together.
+r1=$(printf '%.3f' "$(median ${paired[colour]})")
+r2=$(printf '%.3f' "$(median ${paired[gray]})")
+m1=0
+for c in "${cases[@]}"; do
+    [ "${kindof[$c]}" = colour ] || continue
+    m=$(mib "${res[$c.fm]}")
+    awk -v a="$m" -v b="$m1" 'BEGIN { exit !(a > b) }' && m1=$m
+done
+n_colour=$(wc -w <<< "${paired[colour]}") n_gray=$(wc -w <<< "${paired[gray]}")
+echo "targets (median of the paired runs over pages ${kinds[*]}):"
+printf '  %-52s %8s  %s\n' "A4 600dpi colour: filter wall / floor <= 1.10x ($n_colour runs)" "${r1}x" "$(verdict "$r1" 1.10)"
+printf '  %-52s %8s  %s\n' "A4 600dpi gray:   filter wall / floor <= 1.15x ($n_gray runs)" "${r2}x" "$(verdict "$r2" 1.15)"
+printf '  %-52s %8s  %s\n' "A4 600dpi colour: filter peak memory < 64 MiB" "$m1" \
     "$(awk -v m="$m1" 'BEGIN { print (m < 64) ? "PASS" : "MISS" }')"
 echo
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)   (wall times are only comparable on an idle machine)"

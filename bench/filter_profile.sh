@@ -4,7 +4,9 @@
 # summed by library (colour engine, libjbig, libcups, the filter, libc ...).
 #   filter_profile.sh [CASE] [WORKDIR]   CASE: gray600 (default), color600,
 #                                        gray1200, job10; WORKDIR as for filter_bench.sh
-# Environment: ZELTRAK_BUILD and BENCH_PAGE as for filter_bench.sh.
+# Environment: ZELTRAK_BUILD as for filter_bench.sh; BENCH_PAGE: the content of
+# the gray600 and color600 pages (photo, text, vector or mixed; default mixed).
+# gray1200 and job10 need a filter_bench.sh run with BENCH_EXTRA=1.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -30,7 +32,7 @@ case $case_name in
     *) die "unknown case $case_name" ;;
 esac
 ras=$work/raster/$case_name-${BENCH_PAGE:-mixed}.ras
-[ "$case_name" = job10 ] && ras=$work/raster/job10.ras
+case $case_name in job10|gray1200) ras=$work/raster/$case_name.ras ;; esac
 [ -s "$ras" ] || die "no raster $ras: run filter_bench.sh $work first"
 mkdir -p "$work/prof" "$work/root/usr/lib" "$work/root/tmp"
 ln -sf "$build/engine/libzeltrakcl.so" "$work/root/usr/lib/libzeltrakcl.so"

@@ -1,7 +1,20 @@
-// One print job through the filter: start-up, page loop, spooled output, end.
+// One print job through the filter's page path: raster pages in, the job
+// stream out. Driven from a job environment already read, so any front end
+// (the CUPS filter program, a test, the fuzzer) can run it from memory.
 #pragma once
 
+#include "JobEnvironment.h"
+#include "JobOutput.h"
+#include "JobEncryption.h"
+#include "JobRecords.h"
+#include "PageSpool.h"
+#include "RuntimeLibraries.h"
+#include "StatusQuery.h"
+
+#include <cups/raster.h>
+
 #include <csignal>
+#include <optional>
 #include <string>
 
 namespace zeltrak::filter {
@@ -9,17 +22,87 @@ namespace zeltrak::filter {
 // Set to 1 by SIGTERM; read at every page and between spooled pages.
 extern volatile sig_atomic_t Canceled;
 
-// Where a job's raster comes from and its stream goes. By default the
-// raster is argv[6] or standard input and the stream goes to standard
-// output; tests and fuzzing hand in a descriptor and take the stream in
-// memory.
-struct FilterStreams {
-    int rasterFd = -1;             // used instead of argv[6] / stdin when >= 0
-    std::string* output = nullptr; // the job stream is appended here when set
+// The raster stream's source. Knowing whether the end of the input was
+// reached tells a finished job from a page header CUPS refused.
+struct RasterInput {
+    int fd = -1;
+    bool eof = false;
 };
 
-// Runs the whole job with the CUPS filter arguments and returns the exit
-// status.
-int runFilter(int argc, char* argv[], const FilterStreams& streams = {});
+class KeepAlive;
+class PageLanes;
+class PrintTrace;
+struct PagePaper;
+struct PageStreams;
+
+class FilterJob {
+public:
+    // `keepAlive` (may be null) is re-armed after every colour page.
+    FilterJob(const JobEnvironment& env, const RuntimeLibraries& libs, JobOutput& out, KeepAlive* keepAlive);
+    ~FilterJob();
+    FilterJob(const FilterJob&) = delete;
+    FilterJob& operator=(const FilterJob&) = delete;
+
+    // Opens the raster stream read from `rasterFd`. Writes "ERROR: No pages
+    // found!" and returns 1 when it is not a raster stream.
+    int open(int rasterFd);
+
+    // Runs every page and ends the job stream. 0, or the exit status of a
+    // job that had to stop (its "ERROR:" line written).
+    int run();
+    // Whether run() got to the end of the job stream (its status may still
+    // be an error: a failed write of the stream).
+    bool ended() const { return m_ended; }
+
+private:
+    int pageLoop();
+    int processPage(const cups_page_header2_t& header);
+    // Runs the page through the engine lanes into compressed planes; false
+    // when the engine instances cannot be opened. `content`: not blank.
+    bool renderPage(const cups_page_header2_t& header, const PagePaper& paper, bool colour,
+                    PageStreams& streams, bool& content);
+    gdiStartPage startRecord(const cups_page_header2_t& header, const PagePaper& paper, bool colour) const;
+    bool rotationApplies() const;
+    void readPage(const cups_page_header2_t& header, PageLanes& lanes, PrintTrace* trace);
+    bool decideEncryption(bool colour);
+    void encryptPage(gdiStartPage& record, PageStreams& streams, bool colour);
+    int writePage(gdiStartPage& record, const PageStreams& streams, bool colour);
+    void writeJobHeader(const cups_page_header2_t& header);
+    int finishSpooledPages();
+    void endJob();
+    int refuse(const char* message);
+
+    const JobEnvironment& m_env;
+    const JobOptions& m_opt;
+    const RuntimeLibraries& m_libs;
+    JobOutput& m_out;
+    KeepAlive* m_keepAlive;
+
+    RasterInput m_input;
+    bool m_ended = false;
+    cups_raster_t* m_raster = nullptr;
+
+    // The job state, under the names the job stream gives it.
+    int Page = 0;
+    int pagemodel = 0;
+    int isOddPage = 0;
+    int g_firstcall = 0;
+
+    bool m_spooling = false;
+    bool m_spoolDecided = false;
+    PageSpool m_spool;
+    cups_page_header2_t m_lastHeader{};
+    gdiStartPage m_lastRecord = makeStartPage();
+    bool m_haveHeader = false;
+
+    // Encryption: decided with the first kept page; the key lives as long as
+    // the job.
+    bool m_encryptionDecided = false;
+    std::optional<EncryptKey> m_key;
+    EncryptDump m_dump;
+
+    char m_deviceId[kDeviceIdSize] = "";
+    unsigned char m_statusBlock[kStatusBlockSize] = {};
+};
 
 }  // namespace zeltrak::filter

@@ -1,6 +1,7 @@
 // JBIG compression of the page planes.
 #pragma once
 
+#include "JobRecords.h"
 #include "PagePlanes.h"
 
 #include <cstdint>
@@ -12,17 +13,31 @@ namespace zeltrak::filter {
 // larger than the plane itself cannot overflow.
 using JbigStream = std::vector<uint8_t>;
 
-// Compresses one plane (width a multiple of 8, width/8 bytes per line) with
-// the printer's encoder settings: one bit plane, no resolution layers, order
-// 0, SDRST + DELAY_AT + LRLTWO, 128 lines per stripe, no AT offset.
-// Returns 1, or 0 when nothing could be compressed.
+// The printer's encoder settings: one bit plane, no resolution layers,
+// order 0, SDRST + DELAY_AT + LRLTWO, 128 lines per stripe, no AT offset.
+inline constexpr int kJbigStripeLines = 128;
+
+// Compresses one whole plane (width a multiple of 8, width/8 bytes per line)
+// with the printer's encoder settings. Returns 1, or 0 when nothing could be
+// compressed.
 int JBIGCompress(int width, int height, const uint8_t* plane, JbigStream& out);
 
-// Compresses every plane of a page: K alone on the calling thread for a
-// gray page; C, M, Y and K on four threads at once for a colour page.
+// The same stream in parts. With SDRST and no AT moves every stripe is coded
+// from its own lines alone, so a stripe can be compressed as soon as its
+// lines are final, and the header followed by the stripes in order gives
+// exactly the bytes of JBIGCompress.
+//   jbigHeader: the 20-byte header of a plane of `height` lines;
+//   jbigStripe: appends the coded data of `lines` (at most 128) lines.
+JbigStream jbigHeader(int width, int height);
+void jbigStripe(int width, int lines, const uint8_t* rows, JbigStream& out);
+
+// The compressed planes of one page.
 struct PageStreams {
     JbigStream plane[4];  // indexed like PagePlanes::Plane
 };
-int compressPage(const PagePlanes& planes, PageStreams& out);
+
+// Puts the streams' lengths into the page start record: K (and C, M, Y on a
+// colour page, else 0) and their total.
+void setPlaneLengths(gdiStartPage& record, const PageStreams& streams, bool colour);
 
 }  // namespace zeltrak::filter

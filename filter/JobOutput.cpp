@@ -13,6 +13,15 @@ namespace {
 constexpr size_t kBufferSize = 64 * 1024;
 }
 
+void writePlaneData(ByteWriter& w, const PageStreams& streams, bool colour)
+{
+    if (colour)
+        for (PagePlanes::Plane p : {PagePlanes::Y, PagePlanes::M, PagePlanes::C, PagePlanes::K})
+            w.write(streams.plane[p].data(), streams.plane[p].size());
+    else
+        w.write(streams.plane[PagePlanes::K].data(), streams.plane[PagePlanes::K].size());
+}
+
 JobOutput::JobOutput(int fd, std::string* capture) : m_fd(fd), m_capture(capture)
 {
     m_buffer.reserve(kBufferSize);

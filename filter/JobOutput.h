@@ -2,6 +2,8 @@
 // keep-alive timer.
 #pragma once
 
+#include "JbigPlane.h"
+
 #include <cstddef>
 #include <mutex>
 #include <string>
@@ -16,6 +18,10 @@ public:
     virtual void write(const void* data, size_t size) = 0;
     void write(const std::string& s) { write(s.data(), s.size()); }
 };
+
+// Writes a page's plane data in the order the printer reads it: K alone on a
+// gray page; Y, M, C, K on a colour page.
+void writePlaneData(ByteWriter& w, const PageStreams& streams, bool colour);
 
 class JobOutput : public ByteWriter {
 public:

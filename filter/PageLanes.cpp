@@ -2,6 +2,8 @@
 // into the page planes.
 #include "PageLanes.h"
 
+#include "PageCompressor.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +20,7 @@ constexpr int kLinesPerBlock = 32;
 // run, and per-lane values touched only by that lane's worker.
 struct PageCommit {
     PagePlanes* planes = nullptr;
+    PageCompressor* compressor = nullptr;  // told of every finished row
     int lines = 0;
     size_t lineBytes = 0;
     bool colour = false;
@@ -46,12 +49,14 @@ void commitLine(int lane, bool duplex)
     if (gPage.colour) {
         for (PagePlanes::Plane plane : {PagePlanes::C, PagePlanes::M, PagePlanes::Y, PagePlanes::K})
             std::memcpy(p.line(plane, row), src + size_t(plane) * gPage.lineBytes, gPage.lineBytes);
-        return;
+    } else {
+        // A gray page keeps only the printable width; the rest stays white.
+        size_t bytes = (!duplex && lane == 0) ? gPage.grayBytesLane0 : gPage.grayBytes;
+        size_t offset = gPage.backward ? gPage.lineBytes - bytes : 0;
+        std::memcpy(p.line(PagePlanes::K, row) + offset, src + offset, bytes);
     }
-    // A gray page keeps only the printable width; the rest stays white.
-    size_t bytes = (!duplex && lane == 0) ? gPage.grayBytesLane0 : gPage.grayBytes;
-    size_t offset = gPage.backward ? gPage.lineBytes - bytes : 0;
-    std::memcpy(p.line(PagePlanes::K, row) + offset, src + offset, bytes);
+    if (gPage.compressor)
+        gPage.compressor->rowDone(row);
 }
 
 }  // namespace
@@ -93,9 +98,10 @@ KolrisCommitFn laneCommitCallback(int lane, bool duplex)
 }
 
 PageLanes::PageLanes(const PageLayout& layout, PagePlanes& planes, const ColorEngine& engine,
-                     const long handles[kLanes])
+                     const long handles[kLanes], PageCompressor* compressor)
     : m_layout(layout), m_planes(planes), m_engine(engine)
 {
+    gPage.compressor = compressor;
     size_t bpp = layout.colour ? 3 : 1;
     size_t lineBytes = size_t(layout.lineWidth) / 8;
     m_lineSize = size_t(layout.lineWidth) * bpp;
@@ -123,6 +129,7 @@ PageLanes::~PageLanes()
 {
     finish();
     gPage.planes = nullptr;
+    gPage.compressor = nullptr;
 }
 
 void PageLanes::start()

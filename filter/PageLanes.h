@@ -40,10 +40,13 @@ KolrisCommitFn laneCommitCallback(int lane, bool duplex);
 // hands it on with submit(); finish() waits for the workers. One page at a
 // time per process: the engine callbacks reach the lanes through
 // process-wide state.
+class PageCompressor;
+
 class PageLanes {
 public:
+    // `compressor`, when given, is told of every row the engine finishes.
     PageLanes(const PageLayout& layout, PagePlanes& planes, const ColorEngine& engine,
-              const long handles[kLanes]);
+              const long handles[kLanes], PageCompressor* compressor = nullptr);
     ~PageLanes();
     PageLanes(const PageLanes&) = delete;
     PageLanes& operator=(const PageLanes&) = delete;

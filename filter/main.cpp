@@ -1,5 +1,5 @@
 // zeltrakfilter: CUPS raster in, the printer's job stream out.
-#include "FilterJob.h"
+#include "FilterProgram.h"
 
 int main(int argc, char* argv[])
 {

@@ -1,6 +1,7 @@
 // Fuzz target: raster headers and pixels through the filter's whole page
 // path (options, lanes, engine, JBIG, encryption, trace, spooling) into the
-// job stream in memory.
+// job stream in memory. The job is driven from a job environment built
+// here, without the filter program's arguments or environment.
 //
 // Input: one byte of option bits, then a CUPS raster stream without its
 // sync word (page headers and pixels).
@@ -11,7 +12,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <filesystem>
 #include <string>
 #include <sys/mman.h>
@@ -22,6 +22,7 @@ namespace {
 constexpr unsigned kMaxPixels = 1u << 22;  // keeps one run fast and small
 
 std::string gPpdMono, gPpdColour;
+zeltrak::filter::RuntimeLibraries* gLibs = nullptr;  // loaded once, for every run
 
 bool reasonable(const uint8_t* data, size_t size)
 {
@@ -48,13 +49,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     std::error_code ec;
     fs::create_symlink(ZELTRAK_ENGINE_LIBRARY, root + "/usr/lib/libzeltrakcl.so", ec);
     fs::create_symlink(ZELTRAK_QR_LIBRARY, root + "/usr/lib/libzeltrakqrencode.so", ec);
-    // The filter unloads the engine after every job; the engine carries
-    // coverage counters, which must stay mapped for the fuzzer.
-    dlopen((root + "/usr/lib/libzeltrakcl.so").c_str(), RTLD_NOW | RTLD_NODELETE);
     setenv("ZELTRAK_ROOT", root.c_str(), 1);
     setenv("TMPDIR", (root + "/tmp").c_str(), 1);
-    setenv("DEVICE_URI", "socket://127.0.0.1:9", 1);
-    setenv("PRINTER", "fuzz", 1);
+    gLibs = new zeltrak::filter::RuntimeLibraries;
+    if (!gLibs->InitDllInterface())
+        std::abort();
     gPpdMono = std::string(ZELTRAK_PPD_DIR) + "/tessaly-vireo-pa1100n.ppd";
     gPpdColour = std::string(ZELTRAK_PPD_DIR) + "/tessaly-vireo-pc520dn.ppd";
     return 0;
@@ -80,7 +79,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         options += " TSSaveBlankSheet=true";
     if (bits & 0x40)
         options += " DrvResolution=1200dpi";
-    setenv("PPD", (bits & 0x80) ? gPpdColour.c_str() : gPpdMono.c_str(), 1);
+    zeltrak::filter::JobEnvironment env;
+    env.jobId = "1";
+    env.user = "fuzz";
+    env.title = "doc";
+    env.optionText = options;
+    env.ppdPath = (bits & 0x80) ? gPpdColour : gPpdMono;
+    env.deviceUri = "socket://127.0.0.1:9";
+    env.printer = "fuzz";
+    if (zeltrak::filter::readPpd(env) != 0)
+        return 0;
 
     int fd = memfd_create("raster", 0);
     if (fd < 0)
@@ -94,12 +102,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     lseek(fd, 0, SEEK_SET);
 
     std::string output;
-    char* argv[] = {const_cast<char*>("zeltrakfilter"), const_cast<char*>("1"), const_cast<char*>("fuzz"),
-                    const_cast<char*>("doc"), const_cast<char*>("1"), options.data(), nullptr};
-    zeltrak::filter::FilterStreams streams;
-    streams.rasterFd = fd;
-    streams.output = &output;
-    zeltrak::filter::runFilter(6, argv, streams);
+    {
+        zeltrak::filter::Canceled = 0;
+        zeltrak::filter::JobOutput out(-1, &output);
+        zeltrak::filter::FilterJob job(env, *gLibs, out, nullptr);
+        if (job.open(fd) == 0)
+            job.run();
+    }
     close(fd);
     return 0;
 }

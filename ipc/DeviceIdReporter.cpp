@@ -17,8 +17,9 @@ namespace zeltrak::deviceid {
 
 namespace {
 
-constexpr unsigned kFirstPauseMs = 1000;
 constexpr unsigned kPeriodMs = 6000;
+// The first pause is a sixth of the period (1 s), also under a test period.
+constexpr unsigned kFirstPauseDivisor = 6;
 constexpr int kDeviceIdSize = 1024;
 
 // 1 while the thread runs (set before it starts, so a stop right after the
@@ -48,7 +49,7 @@ void* thread_main(void* arg)
     std::string* printer = static_cast<std::string*>(arg);
     pklog("filterlib: thread start");
     const unsigned period = paths::testPeriodMs("ZELTRAK_DVID_PERIOD_MS", kPeriodMs);
-    unsigned pause = period < kFirstPauseMs ? period : kFirstPauseMs;
+    unsigned pause = period / kFirstPauseDivisor;
     auto stopRequested = [] { return gStopRequest.load() != 0; };
     for (;;) {
         report_once(*printer);

@@ -71,16 +71,10 @@ int Trans_File_Server::any_client_connected()
         int fd = zeltrak::open_regular_nofollow(server_name, O_RDONLY, 0);
         if (fd >= 0) {
             struct stat st {};
-            FileIdentity id;
             bool taken = false;
             if (fstat(fd, &st) == 0 && st.st_size == kTransMessageSize) {
-                id.dev = st.st_dev;
-                id.ino = st.st_ino;
-                id.mtime = st.st_mtim;
-                if (!(m_haveDeclined && id == m_declined)) {
-                    std::memset(m_buffer, 0, sizeof m_buffer);
-                    taken = zeltrak::io::pread_full(fd, m_buffer, kTransMessageSize) == kTransMessageSize;
-                }
+                std::memset(m_buffer, 0, sizeof m_buffer);
+                taken = zeltrak::io::pread_full(fd, m_buffer, kTransMessageSize) == kTransMessageSize;
             }
             ::close(fd);
             if (taken) {
@@ -90,7 +84,6 @@ int Trans_File_Server::any_client_connected()
                     writeAnswer();
                     return -1;
                 }
-                m_request = id;
                 m_pending = 1;
                 zeltrak::log_line("\tTrans_File_Server:read %d", static_cast<int>(st.st_size));
                 return 0;
@@ -115,12 +108,9 @@ int Trans_File_Server::readThenWrite(int, TransCallback callback, void* context)
             zeltrak::log_line("\tTrans_File_Server:write %d success", kAnswerSize);
             result = 1;
         }
-    } else {
-        // The request file stays as it is until its client gives up; taking
-        // it again would ask the callback again every 10 ms.
-        m_declined = m_request;
-        m_haveDeclined = true;
     }
+    // A declined request stays in its file, so the next poll takes it again:
+    // a callback may answer it later, until the client gives up.
     m_pending = 0;
     return result;
 }

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <sys/types.h>
-#include <time.h>
 
 // The server name is the exchange file's path. A request is the file
 // written with exactly 1024 bytes (the zero-padded text), the answer the
@@ -23,32 +22,19 @@ public:
     // Waits (10 ms steps) for a 1024-byte request file: 0 with the request
     // held. The probe "tryconnect" is echoed at once and gives -1 (a probe is
     // no client), as does closing the server. A request the callback
-    // declined is not taken again.
+    // declined is taken again at the next poll (its file is unchanged).
     int any_client_connected() override;
     // Lets callback answer the held request and writes the answer: 1 when
     // the answer was written, 0 otherwise (also with nothing held).
     int readThenWrite(int fd, TransCallback callback, void* context) override;
 
 private:
-    struct FileIdentity {
-        dev_t dev = 0;
-        ino_t ino = 0;
-        struct timespec mtime {};
-        bool operator==(const FileIdentity& o) const
-        {
-            return dev == o.dev && ino == o.ino && mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
-        }
-    };
-
     bool writeAnswer();
 
     std::atomic<int> m_pending{0};
     std::atomic<int> m_run{1};     // 0 once the destructor runs
     std::atomic<int> m_active{0};  // threads inside any_client_connected
     char m_buffer[kTransMessageSize + 1] = {};
-    FileIdentity m_request;        // the request file last taken
-    FileIdentity m_declined;       // a request the callback did not answer
-    bool m_haveDeclined = false;
 };
 
 class ZELTRAK_EXPORT Trans_File_Client : public Trans_Virtual_Client {

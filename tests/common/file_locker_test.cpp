@@ -1,5 +1,10 @@
 // FileLocker between real processes and within one, in both variants.
-#include "TestSupport.h"
+#include "Files.h"
+#include "FlockWaiters.h"
+#include "HelperProcess.h"
+#include "TempDir.h"
+#include "TestRoot.h"
+#include "Waiting.h"
 
 #include "common/FileLocker.h"
 #include "common/Log.h"
@@ -35,7 +40,7 @@ protected:
 
 TEST_F(FileLockerTest, TrylockAgainstAnotherProcessFailsAtOnceAndLeavesTheObjectFree)
 {
-    Helper other;
+    Helper other(ZELTRAK_TEST_HELPER);
     ASSERT_EQ(other.call("lock " + m_lock), "lock 0");
 
     FileLocker mine(zeltrak::Variant::Library);
@@ -57,7 +62,7 @@ TEST_F(FileLockerTest, LockWaitsForTheOtherProcessToUnlock)
     FileLocker mine(zeltrak::Variant::Library);
     ASSERT_EQ(mine.lock(m_lock.c_str()), 0);
 
-    Helper other;
+    Helper other(ZELTRAK_TEST_HELPER);
     other.send("lock " + m_lock);
     ASSERT_TRUE(wait_until([&] { return has_blocked_flock_waiter(m_lock); }));
     EXPECT_FALSE(other.answerReady());
@@ -69,7 +74,7 @@ TEST_F(FileLockerTest, LockWaitsForTheOtherProcessToUnlock)
 
 TEST_F(FileLockerTest, LockOfAHolderThatDiesIsReleased)
 {
-    Helper other;
+    Helper other(ZELTRAK_TEST_HELPER);
     ASSERT_EQ(other.call("lock " + m_lock), "lock 0");
     FileLocker mine(zeltrak::Variant::Library);
     ASSERT_NE(mine.trylock(m_lock.c_str()), 0);
@@ -133,7 +138,7 @@ TEST_F(FileLockerTest, ToolTrylockIsAProbeWithTheOppositeResult)
     EXPECT_EQ(probe.trylock(m_lock.c_str()), -1);
     EXPECT_FALSE(probe.isHolding());
     EXPECT_STREQ(probe.path(), "");
-    Helper other({"--tool"});
+    Helper other(ZELTRAK_TEST_HELPER, {"--tool"});
     ASSERT_EQ(other.call("lock " + m_lock), "lock 0");
 
     // Held elsewhere: 0, with the file still open until unlock.

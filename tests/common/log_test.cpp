@@ -1,5 +1,7 @@
 // The diagnostic log in its two variants: line formats, files, failures.
-#include "TestSupport.h"
+#include "Files.h"
+#include "TempDir.h"
+#include "TestRoot.h"
 
 #include "common/Log.h"
 #include "common/Variant.h"

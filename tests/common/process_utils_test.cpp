@@ -1,5 +1,8 @@
 // Shell output, queue activity through lpstat, free space and the single-instance test.
-#include "TestSupport.h"
+#include "Files.h"
+#include "HelperProcess.h"
+#include "TempDir.h"
+#include "TestRoot.h"
 
 #include "common/AppInstance.h"
 #include "common/DiskSpace.h"
@@ -189,12 +192,12 @@ TEST_F(ProcessUtilsTest, ToolReportsDiskSpaceOnStandardError)
 TEST_F(ProcessUtilsTest, SecondInstanceFindsTheFirstAndStaleSocketsAreReplaced)
 {
     const std::string name = m_dir / "krvtool.sock";
-    Helper first;
+    Helper first(ZELTRAK_TEST_HELPER);
     ASSERT_EQ(first.call("instance " + name), "instance 0");
     // Instances of other users must be able to connect.
     EXPECT_EQ(file_mode(name) & 0002, 0002u);
     {
-        Helper second;
+        Helper second(ZELTRAK_TEST_HELPER);
         EXPECT_EQ(second.call("instance " + name), "instance 1");
     }
     EXPECT_TRUE(is_app_running(name.c_str()));  // only probes; serves nothing
@@ -202,13 +205,13 @@ TEST_F(ProcessUtilsTest, SecondInstanceFindsTheFirstAndStaleSocketsAreReplaced)
     // A crashed instance leaves its socket file behind.
     first.kill();
     ASSERT_TRUE(exists(name));
-    Helper third;
+    Helper third(ZELTRAK_TEST_HELPER);
     EXPECT_EQ(third.call("instance " + name), "instance 0");
 
     // So does a plain file of that name.
     const std::string other = m_dir / "plain";
     write_file(other, "junk");
-    Helper fourth;
+    Helper fourth(ZELTRAK_TEST_HELPER);
     EXPECT_EQ(fourth.call("instance " + other), "instance 0");
     struct stat st {};
     ASSERT_EQ(lstat(other.c_str(), &st), 0);

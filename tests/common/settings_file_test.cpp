@@ -1,5 +1,6 @@
 // The INI codec of the lock info files and the status store against QSettings, both ways.
-#include "TestSupport.h"
+#include "Files.h"
+#include "TempDir.h"
 
 #include "common/SettingsFile.h"
 

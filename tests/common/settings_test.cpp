@@ -1,5 +1,7 @@
 // appSettings against the real settings files under a relocated root.
-#include "TestSupport.h"
+#include "Files.h"
+#include "TempDir.h"
+#include "TestRoot.h"
 
 #include "common/AppSettings.h"
 #include "common/Log.h"

@@ -1,7 +1,7 @@
 // Running snmpd for a test: configuration, start, readiness and stop.
 #include "NetSnmpd.h"
 
-#include "PrivateCupsd.h"
+#include "ProgramRun.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -50,11 +50,12 @@ NetSnmpd::NetSnmpd(const std::string& dir, const std::string& deviceId)
     setenv("MIBS", "", 1);
     setenv("SNMP_PERSISTENT_DIR", dir.c_str(), 1);
     const std::string log = dir + "/snmpd.log";
-    m_pid = fork();
-    if (m_pid == 0) {
-        execl("/usr/sbin/snmpd", "snmpd", "-f", "-C", "-I", "-smux", "-Lf", log.c_str(), "-c", conf.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
+    m_snmpd = std::make_unique<testsupport::ChildProcess>(
+        std::vector<std::string>{"/usr/sbin/snmpd", "-f", "-C", "-I", "-smux", "-Lf", log, "-c", conf},
+        testsupport::output_to_files(dir + "/snmpd.out", dir + "/snmpd.err"));
+    if (!m_snmpd->started()) {
+        m_error = m_snmpd->error();
+        return;
     }
     const std::string target = "127.0.0.1:" + std::to_string(m_port);
     for (int i = 0; i < 100; ++i) {
@@ -71,12 +72,8 @@ NetSnmpd::NetSnmpd(const std::string& dir, const std::string& deviceId)
 
 NetSnmpd::~NetSnmpd()
 {
-    if (m_pid <= 0)
-        return;
-    ::kill(m_pid, SIGTERM);
-    int status = 0;
-    while (waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    if (m_snmpd)
+        m_snmpd->stop(SIGTERM);
 }
 
 }  // namespace snmptest

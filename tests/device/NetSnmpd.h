@@ -1,6 +1,9 @@
 // net-snmp's snmpd on 127.0.0.1 serving one device ID, for the tests.
 #pragma once
 
+#include "ChildProcess.h"
+
+#include <memory>
 #include <string>
 #include <sys/types.h>
 
@@ -21,7 +24,7 @@ public:
     int port() const { return m_port; }
 
 private:
-    pid_t m_pid = -1;
+    std::unique_ptr<testsupport::ChildProcess> m_snmpd;
     int m_port = 0;
     bool m_ok = false;
     std::string m_error;

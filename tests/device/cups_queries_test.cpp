@@ -1,5 +1,7 @@
 // The CUPS queries against a private scheduler with real queues and jobs.
+#include "Files.h"
 #include "PrivateCupsd.h"
+#include "ProgramRun.h"
 
 #include "common/Log.h"
 #include "common/QueueActivity.h"

@@ -1,8 +1,10 @@
 // The network transport: binding by URI, the TCP connection and its waits, the device ID by SNMP.
-#include "SimProcess.h"
+#include "PrinterSim.h"
+#include "Files.h"
+#include "JobBytes.h"
+#include "TempDir.h"
 #include "TcpPeer.h"
 
-#include "../jobstream/JobBytes.h"
 
 #include "device/DeviceInit.h"
 #include "device/DeviceManager.h"
@@ -23,7 +25,7 @@
 #include <vector>
 
 using nettest::TcpPeer;
-using simtest::SimProcess;
+using testsupport::PrinterSim;
 
 namespace {
 
@@ -31,7 +33,7 @@ class NetIOTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = simtest::make_temp_dir("netio");
+        dir = testsupport::make_temp_dir("netio");
         ASSERT_FALSE(dir.empty());
         std::filesystem::create_directories(dir + "/root/tmp");
         setenv("ZELTRAK_ROOT", (dir + "/root").c_str(), 1);
@@ -39,17 +41,17 @@ protected:
     }
 
     // The library's log so far.
-    std::string log() const { return simtest::read_file(dir + "/root/tmp/zeltrakservice.log"); }
+    std::string log() const { return testsupport::read_file(dir + "/root/tmp/zeltrakservice.log"); }
 
-    std::unique_ptr<SimProcess> start_printer(const std::string& address = "127.0.0.1")
+    std::unique_ptr<PrinterSim> start_printer(const std::string& address = "127.0.0.1")
     {
         std::vector<std::string> args {"--address", address, "--port", "0", "--port-file", dir + "/p.port",
                                        "--dir", dir + "/jobs", "--snmp-port", "0", "--snmp-port-file",
                                        dir + "/p.snmp"};
-        auto sim = std::make_unique<SimProcess>(args, std::vector<std::string> {dir + "/p.port", dir + "/p.snmp"},
+        auto sim = std::make_unique<PrinterSim>(args, std::vector<std::string> {dir + "/p.port", dir + "/p.snmp"},
                                                 dir);
         if (sim->ok())
-            setenv("ZELTRAK_SNMP_PORT", std::to_string(SimProcess::port(dir + "/p.snmp")).c_str(), 1);
+            setenv("ZELTRAK_SNMP_PORT", std::to_string(PrinterSim::port(dir + "/p.snmp")).c_str(), 1);
         return sim;
     }
 
@@ -58,10 +60,10 @@ protected:
 
 std::vector<uint8_t> gray_job(unsigned pages)
 {
-    jobtest::Bytes body;
+    testsupport::Bytes body;
     for (unsigned i = 0; i < pages; ++i)
-        jobtest::append(body, jobtest::gray_page(jobtest::pattern(64, 16, i + 3, 60)));
-    return jobtest::job(false, false, body);
+        testsupport::append(body, testsupport::gray_page(testsupport::pattern(64, 16, i + 3, 60)));
+    return testsupport::job(false, false, body);
 }
 
 TEST_F(NetIOTest, BindsToTheHostOfAnyNonUsbUri)
@@ -133,7 +135,7 @@ TEST_F(NetIOTest, SendsAJobToTheSimulatedPrinter)
         std::filesystem::remove_all(dir + "/jobs");
         auto sim = start_printer(address);
         ASSERT_TRUE(sim->ok()) << sim->error();
-        const int port = SimProcess::port(dir + "/p.port");
+        const int port = PrinterSim::port(dir + "/p.port");
         const std::string host = address == "::1" ? "[::1]" : address;
 
         NetIO io;
@@ -149,7 +151,7 @@ TEST_F(NetIOTest, SendsAJobToTheSimulatedPrinter)
         EXPECT_EQ(io.close(), 0);
         EXPECT_FALSE(io.isOpened());
         EXPECT_TRUE(sim->wait_for_line("job 1: 2 pages ok")) << address << ": " << sim->out();
-        EXPECT_EQ(simtest::read_file(dir + "/jobs/job-1.bin"), std::string(job.begin(), job.end()));
+        EXPECT_EQ(testsupport::read_file(dir + "/jobs/job-1.bin"), std::string(job.begin(), job.end()));
     }
     EXPECT_NE(log().find("device is opened"), std::string::npos) << log();
 }

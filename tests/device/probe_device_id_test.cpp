@@ -1,6 +1,9 @@
 // zeltrak-probe device-id for network printers: by URI, by CUPS queue, and its failures.
+#include "Files.h"
+#include "PrinterSim.h"
 #include "PrivateCupsd.h"
-#include "SimProcess.h"
+#include "ProgramRun.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +18,7 @@
 #error "ZELTRAK_PROBE must name zeltrak-probe"
 #endif
 
-using simtest::SimProcess;
+using testsupport::PrinterSim;
 using testsupport::run;
 using testsupport::RunResult;
 
@@ -27,12 +30,12 @@ class ProbeDeviceId : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = simtest::make_temp_dir("probe");
+        dir = testsupport::make_temp_dir("probe");
         ASSERT_FALSE(dir.empty());
         std::filesystem::create_directories(dir + "/root/tmp");
         setenv("ZELTRAK_ROOT", (dir + "/root").c_str(), 1);
-        ASSERT_TRUE(simtest::replace_file(dir + "/id", kId));
-        sim = simtest::start_network_printer(dir, {"--device-id-file", dir + "/id"});
+        ASSERT_TRUE(testsupport::replace_file(dir + "/id", kId));
+        sim = testsupport::start_network_printer(dir, {"--device-id-file", dir + "/id"});
         ASSERT_TRUE(sim->ok()) << sim->error();
     }
 
@@ -43,7 +46,7 @@ protected:
     }
 
     std::string dir;
-    std::unique_ptr<SimProcess> sim;
+    std::unique_ptr<PrinterSim> sim;
 };
 
 TEST_F(ProbeDeviceId, PrintsTheIdOfAnyNetworkUriOnOneLine)
@@ -53,7 +56,7 @@ TEST_F(ProbeDeviceId, PrintsTheIdOfAnyNetworkUriOnOneLine)
         EXPECT_EQ(r.status, 0) << uri << ": " << r.err;
         EXPECT_EQ(r.out, kId + "\n") << uri;
     }
-    ASSERT_TRUE(simtest::replace_file(dir + "/id", "MFG:Tessaly;\r\nMDL:two lines;"));
+    ASSERT_TRUE(testsupport::replace_file(dir + "/id", "MFG:Tessaly;\r\nMDL:two lines;"));
     EXPECT_EQ(probe({"--uri", "socket://127.0.0.1"}).out, "MFG:Tessaly;  MDL:two lines;\n");
 }
 
@@ -115,8 +118,7 @@ TEST_F(ProbeDeviceId, PrefersIpv4ForANameWithBothAddresses)
 TEST_F(ProbeDeviceId, LooksTheQueueUpInCups)
 {
     testsupport::PrivateCupsd cupsd;
-    if (!cupsd.ok())
-        GTEST_SKIP() << cupsd.error();
+    ASSERT_TRUE(cupsd.ok()) << "no private cupsd: " << cupsd.error();
     ASSERT_TRUE(cupsd.addQueue("Net_PC410DN", "socket://127.0.0.1:9100"));
     RunResult r = probe({"Net_PC410DN"});
     EXPECT_EQ(r.status, 0) << r.err;

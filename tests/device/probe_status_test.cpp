@@ -1,6 +1,9 @@
 // zeltrak-probe status for network printers: every decoded field, by URI and by queue, and its failures.
+#include "Files.h"
+#include "PrinterSim.h"
 #include "PrivateCupsd.h"
-#include "SimProcess.h"
+#include "ProgramRun.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +17,7 @@
 #error "ZELTRAK_PROBE must name zeltrak-probe"
 #endif
 
-using simtest::SimProcess;
+using testsupport::PrinterSim;
 using testsupport::run;
 using testsupport::RunResult;
 
@@ -84,12 +87,12 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(kRecord.size(), 108u);
-        dir = simtest::make_temp_dir("probe-status");
+        dir = testsupport::make_temp_dir("probe-status");
         ASSERT_FALSE(dir.empty());
         std::filesystem::create_directories(dir + "/root/tmp");
         setenv("ZELTRAK_ROOT", (dir + "/root").c_str(), 1);
-        ASSERT_TRUE(simtest::replace_file(dir + "/status", kRecord));
-        sim = simtest::start_network_printer(dir, {"--status-file", dir + "/status", "--device-id-file", dir + "/id"});
+        ASSERT_TRUE(testsupport::replace_file(dir + "/status", kRecord));
+        sim = testsupport::start_network_printer(dir, {"--status-file", dir + "/status", "--device-id-file", dir + "/id"});
         ASSERT_TRUE(sim->ok()) << sim->error();
     }
 
@@ -100,7 +103,7 @@ protected:
     }
 
     std::string dir;
-    std::unique_ptr<SimProcess> sim;
+    std::unique_ptr<PrinterSim> sim;
 };
 
 TEST_F(ProbeStatus, PrintsEveryFieldOfTheRecordAndItsCallerFacingForm)
@@ -114,8 +117,7 @@ TEST_F(ProbeStatus, PrintsEveryFieldOfTheRecordAndItsCallerFacingForm)
 TEST_F(ProbeStatus, ReadsAQueuesPrinterAndNamesAnUnknownQueue)
 {
     testsupport::PrivateCupsd cupsd;
-    if (!cupsd.ok())
-        GTEST_SKIP() << cupsd.error();
+    ASSERT_TRUE(cupsd.ok()) << "no private cupsd: " << cupsd.error();
     ASSERT_TRUE(cupsd.addQueue("Net_PC410DN", "socket://127.0.0.1:9100"));
     RunResult r = status({"Net_PC410DN"});
     EXPECT_EQ(r.status, 0) << r.err;
@@ -131,7 +133,7 @@ TEST_F(ProbeStatus, ReadsAQueuesPrinterAndNamesAnUnknownQueue)
 TEST_F(ProbeStatus, AShortValueLeavesTheRestOfTheRecordZero)
 {
     // "ZIAy" is 64 80 32: the three first toner levels, nothing more.
-    ASSERT_TRUE(simtest::replace_file(dir + "/id", "MFG:Tessaly;MDL:Tessaly Vireo PC410DN;STS:ZIAy===;"));
+    ASSERT_TRUE(testsupport::replace_file(dir + "/id", "MFG:Tessaly;MDL:Tessaly Vireo PC410DN;STS:ZIAy===;"));
     RunResult r = status({"--uri", "socket://127.0.0.1"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind("# PRINTER_STATUS\nTonelStatusLevelK: 100\nTonelStatusLevelC: 128\nTonelStatusLevelM: 50\n"
@@ -166,7 +168,7 @@ TEST_F(ProbeStatus, FailsInOneLineWithTheCode)
         if (c.id.empty())
             sim->stop();
         else
-            ASSERT_TRUE(simtest::replace_file(dir + "/id", c.id));
+            ASSERT_TRUE(testsupport::replace_file(dir + "/id", c.id));
         RunResult r = status({"--uri", c.uri});
         EXPECT_EQ(r.status, 1) << c.what;
         EXPECT_EQ(r.out, "") << c.what;

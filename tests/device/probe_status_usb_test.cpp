@@ -1,16 +1,16 @@
 // zeltrak-probe status over the emulated USB bus: every field of a USB printer's status, and a device in use.
-#include "SharedCupsd.h"
+#include "PrivateCupsd.h"
+#include "ProgramRun.h"
 #include "UsbBench.h"
 
 #include "device/UsbIO.h"
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <string>
 #include <unistd.h>
 
-using namespace usbtest;
+using namespace testsupport;
 
 namespace {
 
@@ -70,20 +70,18 @@ protected:
     void SetUp() override
     {
         // The transport asks CUPS before it opens a device.
-        if (!testsupport::shared_cupsd().ok())
-            GTEST_SKIP() << testsupport::shared_cupsd().error();
-        ASSERT_NE(dlsym(RTLD_DEFAULT, "zeltrak_usb_emulation"), nullptr)
-            << "run with LD_LIBRARY_PATH naming the USB emulation's folder";
+        ASSERT_TRUE(testsupport::shared_cupsd().ok()) << "no private cupsd: " << testsupport::shared_cupsd().error();
+        ASSERT_TRUE(testsupport::usb_emulation_loaded()) << "run with LD_LIBRARY_PATH naming the USB emulation's folder";
         Device printer;
         printer.deviceId = kStatusId;
         bench.describe({printer});
     }
 
-    static ProgramRun status(const std::string& target)
+    static RunResult status(const std::string& target)
     {
         if (target.rfind("usb://", 0) == 0)
-            return run({probe_program(), "status", "--uri", target});
-        return run({probe_program(), "status", target});
+            return run({std::string(ZELTRAK_PROBE), "status", "--uri", target});
+        return run({std::string(ZELTRAK_PROBE), "status", target});
     }
 
     UsbBench bench;
@@ -91,13 +89,13 @@ protected:
 
 TEST_F(ProbeStatusUsb, PrintsEveryFieldByUriAndByQueue)
 {
-    ProgramRun byUri = status(kUri);
+    RunResult byUri = status(kUri);
     EXPECT_EQ(byUri.status, 0) << byUri.err;
     EXPECT_EQ(byUri.out, kExpected);
 
     const std::string queue = "ZtStatusUsb" + std::to_string(getpid());
     ASSERT_EQ(run({"lpadmin", "-p", queue, "-E", "-v", kUri}).status, 0);
-    ProgramRun byQueue = status(queue);
+    RunResult byQueue = status(queue);
     run({"lpadmin", "-x", queue});
     EXPECT_EQ(byQueue.status, 0) << byQueue.err;
     EXPECT_EQ(byQueue.out, kExpected);
@@ -110,14 +108,14 @@ TEST_F(ProbeStatusUsb, ADeviceInUseGivesItsCodeAndNoFields)
     UsbIO holder(zeltrak::Variant::Library);
     ASSERT_EQ(holder.resolveUrl(kUri), 0);
     ASSERT_EQ(holder.open(0), 0);
-    ProgramRun busy = status(kUri);
+    RunResult busy = status(kUri);
     holder.close();
     EXPECT_EQ(busy.status, 1);
     EXPECT_EQ(busy.out, "");
     EXPECT_EQ(busy.err, std::string("zeltrak-probe: status: no device ID from ") + kUri +
                             " by USB: error 106: the USB device is in use (scanning, or opened by another program)\n");
 
-    ProgramRun released = status(kUri);
+    RunResult released = status(kUri);
     EXPECT_EQ(released.status, 0) << released.err;
     EXPECT_EQ(released.out, kExpected);
 }
@@ -127,7 +125,7 @@ TEST_F(ProbeStatusUsb, AnIdWithoutStatusFieldIsNamed)
     Device printer;
     printer.deviceId = "MFG:Tessaly;MDL:Vireo PA1100N;CMD:PJL;";
     bench.describe({printer});
-    ProgramRun r = status(kUri);
+    RunResult r = status(kUri);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("error 65: the device ID has no status field\n"), std::string::npos) << r.err;

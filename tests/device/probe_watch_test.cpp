@@ -1,7 +1,11 @@
 // zeltrak-probe watch: status blocks as the status watcher delivers them, list changes, and a clean stop on a signal.
-#include "SharedCupsd.h"
-#include "SimProcess.h"
-#include "TestSupport.h"
+#include "ChildProcess.h"
+#include "Files.h"
+#include "PrinterSim.h"
+#include "PrivateCupsd.h"
+#include "ProgramRun.h"
+#include "TempDir.h"
+#include "Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +26,7 @@
 #error "ZELTRAK_PPD_DIR must name the built PPDs"
 #endif
 
-using simtest::SimProcess;
+using testsupport::PrinterSim;
 
 namespace {
 
@@ -58,24 +62,11 @@ size_t count(const std::string& text, const std::string& part)
 // zeltrak-probe watch in the background, its output in files.
 class WatchRun {
 public:
-    WatchRun(const std::string& dir, const std::string& queue) : m_out(dir + "/watch.out"), m_err(dir + "/watch.err")
+    WatchRun(const std::string& dir, const std::string& queue)
+        : m_out(dir + "/watch.out"), m_err(dir + "/watch.err"),
+          m_probe({ZELTRAK_PROBE, "watch", queue},
+                  testsupport::output_to_files(m_out, m_err))
     {
-        m_pid = fork();
-        if (m_pid == 0) {
-            int out = open(m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            int err = open(m_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(out, 1);
-            dup2(err, 2);
-            execl(ZELTRAK_PROBE, ZELTRAK_PROBE, "watch", queue.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-    ~WatchRun()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
     }
 
     std::string out() const { return testsupport::read_file(m_out); }
@@ -89,36 +80,32 @@ public:
     // signal ended it.
     int stop(int signal)
     {
-        kill(m_pid, signal);
-        int status = 0;
-        waitpid(m_pid, &status, 0);
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const int status = m_probe.stop(signal);
+        return status < 128 ? status : -1;
     }
 
 private:
-    pid_t m_pid = -1;
     std::string m_out;
     std::string m_err;
+    testsupport::ChildProcess m_probe;
 };
 
 class ProbeWatch : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!testsupport::shared_cupsd().ok())
-            GTEST_SKIP() << testsupport::shared_cupsd().error();
-        dir = simtest::make_temp_dir("probe-watch");
+        ASSERT_TRUE(testsupport::shared_cupsd().ok()) << "no private cupsd: " << testsupport::shared_cupsd().error();
+        dir = testsupport::make_temp_dir("probe-watch");
         ASSERT_FALSE(dir.empty());
         std::filesystem::create_directories(dir + "/root/tmp");
         setenv("ZELTRAK_ROOT", (dir + "/root").c_str(), 1);
         // Polls and ticks of a few milliseconds instead of seconds.
         setenv("ZELTRAK_STATUS_POLL_MS", "20", 1);
         setenv("ZELTRAK_STATUS_TICK_MS", "10", 1);
-        ASSERT_TRUE(simtest::replace_file(dir + "/status", record(100, 0)));
-        sim = simtest::start_network_printer(dir, {"--status-file", dir + "/status"});
+        ASSERT_TRUE(testsupport::replace_file(dir + "/status", record(100, 0)));
+        sim = testsupport::start_network_printer(dir, {"--status-file", dir + "/status"});
         ASSERT_TRUE(sim->ok()) << sim->error();
-        uri = "socket://127.0.0.1:" + std::to_string(SimProcess::port(dir + "/p.port"));
+        uri = "socket://127.0.0.1:" + std::to_string(PrinterSim::port(dir + "/p.port"));
         ASSERT_TRUE(testsupport::shared_cupsd().addQueue("Watch_PC410DN", uri, ppd("tessaly-vireo-pc410dn")));
     }
 
@@ -132,7 +119,7 @@ protected:
 
     std::string dir;
     std::string uri;
-    std::unique_ptr<SimProcess> sim;
+    std::unique_ptr<PrinterSim> sim;
 };
 
 TEST_F(ProbeWatch, PrintsAStatusOnlyWhenItChangesAndStopsCleanlyOnSigterm)
@@ -142,7 +129,7 @@ TEST_F(ProbeWatch, PrintsAStatusOnlyWhenItChangesAndStopsCleanlyOnSigterm)
     // After the 23 characters of the time stamp.
     EXPECT_EQ(watch.out().find(" watching Watch_PC410DN at " + uri + "\n\n"), 23u) << watch.out();
 
-    ASSERT_TRUE(simtest::replace_file(dir + "/status", record(20, 1)));
+    ASSERT_TRUE(testsupport::replace_file(dir + "/status", record(20, 1)));
     ASSERT_TRUE(watch.outHas(block(20, 1))) << watch.out() << watch.err();
 
     // A second supported queue changes the list.

@@ -1,7 +1,10 @@
 // SNMP exchanges on loopback: the simulated printers' agents, net-snmp's snmpd, and scripted replies.
+#include "PrinterSim.h"
 #include "NetSnmpd.h"
 #include "ScriptedAgent.h"
-#include "SimProcess.h"
+#include "Files.h"
+#include "JobBytes.h"
+#include "TempDir.h"
 #include "SnmpBytes.h"
 
 #include "common/Variant.h"
@@ -21,7 +24,7 @@
 #include <vector>
 
 using namespace snmptest;
-using simtest::SimProcess;
+using testsupport::PrinterSim;
 
 namespace {
 
@@ -41,7 +44,7 @@ class SnmpExchange : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir = simtest::make_temp_dir("snmp");
+        dir = testsupport::make_temp_dir("snmp");
         ASSERT_FALSE(dir.empty());
         std::filesystem::create_directories(dir + "/root/tmp");
         setenv("ZELTRAK_ROOT", (dir + "/root").c_str(), 1);
@@ -52,15 +55,15 @@ protected:
     void use_port(int port) { setenv("ZELTRAK_SNMP_PORT", std::to_string(port).c_str(), 1); }
 
     // A simulated printer with an agent; its SNMP port becomes the one asked.
-    std::unique_ptr<SimProcess> start_printer(const std::string& tag, std::vector<std::string> extra = {})
+    std::unique_ptr<PrinterSim> start_printer(const std::string& tag, std::vector<std::string> extra = {})
     {
         std::vector<std::string> args {"--port",          "0",        "--port-file", dir + "/" + tag + ".port",
                                        "--dir",           dir + "/" + tag + "-jobs", "--snmp-port", "0",
                                        "--snmp-port-file", dir + "/" + tag + ".snmp"};
         args.insert(args.end(), extra.begin(), extra.end());
-        auto sim = std::make_unique<SimProcess>(args, std::vector<std::string> {dir + "/" + tag + ".snmp"}, dir);
+        auto sim = std::make_unique<PrinterSim>(args, std::vector<std::string> {dir + "/" + tag + ".snmp"}, dir);
         if (sim->ok())
-            use_port(SimProcess::port(dir + "/" + tag + ".snmp"));
+            use_port(PrinterSim::port(dir + "/" + tag + ".snmp"));
         return sim;
     }
 
@@ -94,7 +97,7 @@ TEST_F(SnmpExchange, GetsTheDeviceIdOfTheSimulatedPrinter)
     EXPECT_EQ(r, 0);
 
     // The printer's answer changes while it runs.
-    ASSERT_TRUE(simtest::replace_file(idFile, "MFG:Tessaly;MDL:Tessaly Vireo PB52DN;STS:AAAA;"));
+    ASSERT_TRUE(testsupport::replace_file(idFile, "MFG:Tessaly;MDL:Tessaly Vireo PB52DN;STS:AAAA;"));
     EXPECT_EQ(get_id("127.0.0.1"), "MFG:Tessaly;MDL:Tessaly Vireo PB52DN;STS:AAAA;");
 }
 
@@ -102,7 +105,7 @@ TEST_F(SnmpExchange, AsksOverIpv6ForUdp6Targets)
 {
     auto sim = start_printer("a", {"--address", "::1", "--device-id-file", dir + "/id"});
     ASSERT_TRUE(sim->ok()) << sim->error();
-    ASSERT_TRUE(simtest::replace_file(dir + "/id", "MFG:Tessaly;MDL:six;"));
+    ASSERT_TRUE(testsupport::replace_file(dir + "/id", "MFG:Tessaly;MDL:six;"));
     int r = -1;
     EXPECT_EQ(get_id("udp6:[::1]", 2049, &r), "MFG:Tessaly;MDL:six;");
     EXPECT_EQ(r, 0);
@@ -191,7 +194,7 @@ TEST_F(SnmpExchange, TwoPrintersAnswerOneBroadcast)
                                    "--model", "PC410DN", "--port", "0", "--dir", dir + "/b-jobs", "--snmp-port", "0"};
     auto sim = start_printer("a", args);
     ASSERT_TRUE(sim->ok()) << sim->error();
-    const int port = SimProcess::port(dir + "/a.snmp");
+    const int port = PrinterSim::port(dir + "/a.snmp");
     Bytes malformed = device_id_reply("MFG:Tessaly;MDL:broken;");
     malformed.pop_back();
     ScriptedAgent third("127.0.0.4", port, {malformed});

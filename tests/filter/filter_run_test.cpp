@@ -332,25 +332,35 @@ TEST_F(FilterRunTest, BadInputGetsItsMessageAndStatus)
         std::vector<std::string> args;
         std::map<std::string, std::string> env;
         int status;
-        const char* message;  // on stderr, or empty
+        const char* message;  // on stderr; null: no "ERROR:" line at all
+        bool ended;           // the job reached its end step: "INFO: Ready to print."
     } cases[] = {
-        {"too few arguments", {"1", "alice", "doc", "1"}, env, 1, ""},
+        {"too few arguments", {"1", "alice", "doc", "1"}, env, 1, nullptr, false},
         {"missing raster file", {"1", "alice", "doc", "1", "", tempPath("nope.ras")}, env, 1,
-         "ERROR: Unable to open raster file - "},
-        {"missing PPD", {"1", "alice", "doc", "1", "", good}, {{"PPD", tempPath("nope.ppd")}}, 1, ""},
-        {"broken PPD", {"1", "alice", "doc", "1", "", good}, {{"PPD", brokenPpd}}, 1, ""},
-        {"not a raster", {"1", "alice", "doc", "1", "", brokenPpd}, env, 1, "ERROR: No pages found!\n"},
-        {"truncated raster", {"1", "alice", "doc", "1", "", truncated}, env, 0, "ERROR: Unable read raster data!\n"},
-        {"line wider than the printer", {"1", "alice", "doc", "1", "", wide}, env, 1, "ERROR: Invalid raster page header"},
-        {"bytes per line not width", {"1", "alice", "doc", "1", "", inconsistent}, env, 1, "ERROR: Invalid raster page header"},
-        {"absurd height", {"1", "alice", "doc", "1", "", huge}, env, 1, "ERROR: Invalid raster page header"},
-        {"page of 0 lines", {"1", "alice", "doc", "1", "", noLines}, env, 1, ""},
-        {"32 bits per pixel", {"1", "alice", "doc", "1", "", cmyk}, env, 1, "ERROR: Invalid raster page header"},
+         "ERROR: Unable to open raster file - ", false},
+        {"missing PPD", {"1", "alice", "doc", "1", "", good}, {{"PPD", tempPath("nope.ppd")}}, 1,
+         "ERROR: Unable to open PPD file", false},
+        {"broken PPD", {"1", "alice", "doc", "1", "", good}, {{"PPD", brokenPpd}}, 1, "ERROR: Unable to open PPD file", false},
+        {"not a raster", {"1", "alice", "doc", "1", "", brokenPpd}, env, 1, "ERROR: No pages found!\n", true},
+        {"truncated raster", {"1", "alice", "doc", "1", "", truncated}, env, 0, "ERROR: Unable read raster data!\n", true},
+        {"line wider than the printer", {"1", "alice", "doc", "1", "", wide}, env, 1,
+         "ERROR: Invalid raster page header: a line of 6000 pixels is wider than the printer's", false},
+        {"bytes per line not width", {"1", "alice", "doc", "1", "", inconsistent}, env, 1,
+         "ERROR: Invalid raster page header: cupsBytesPerLine", false},
+        {"absurd height", {"1", "alice", "doc", "1", "", huge}, env, 1,
+         "ERROR: Invalid raster page header: 4000000 lines is more than", false},
+        {"page of 0 lines", {"1", "alice", "doc", "1", "", noLines}, env, 1, "ERROR: Invalid raster page header: CUPS could not read it.\n", false},
+        {"32 bits per pixel", {"1", "alice", "doc", "1", "", cmyk}, env, 1,
+         "ERROR: Invalid raster page header: 32 bits per pixel", false},
     };
     for (const Case& c : cases) {
         FilterResult r = runFilterRaw(root, c.args, c.env);
         EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.err;
-        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << "\n" << r.err;
+        if (c.message)
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << "\n" << r.err;
+        else
+            EXPECT_EQ(r.err.find("ERROR:"), std::string::npos) << c.name << "\n" << r.err;
+        EXPECT_EQ(r.err.find("INFO: Ready to print.\n") != std::string::npos, c.ended) << c.name << "\n" << r.err;
         EXPECT_EQ(r.err.find("AddressSanitizer"), std::string::npos) << c.name;
     }
 }

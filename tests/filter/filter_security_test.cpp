@@ -2,7 +2,7 @@
 // hook binding, through the pure parts and the real binary.
 #include "JobCheck.h"
 #include "filter/Base64.h"
-#include "filter/DeviceStatus.h"
+#include "filter/StatusQuery.h"
 #include "filter/JobEncryption.h"
 #include "filter/PrintTrace.h"
 #include "filter/Sm4.h"

@@ -1,18 +1,23 @@
 // In-process tests of the filter's pure parts: records, job header, paper
-// table, spool order, lane split and hand-over, JBIG buffers.
+// table, spool order, lane split and hand-over, JBIG buffers and stripes,
+// the page spool.
 #include "filter/JbigPlane.h"
 #include "filter/JobHeader.h"
 #include "filter/JobRecords.h"
 #include "filter/LaneQueue.h"
+#include "filter/PageCompressor.h"
 #include "filter/PageLanes.h"
+#include "filter/PageSpool.h"
 #include "filter/PaperTable.h"
 #include "filter/SpoolOrder.h"
 #include "PlaneDecoder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <thread>
+#include <unistd.h>
 
 using namespace zeltrak::filter;
 
@@ -300,4 +305,127 @@ TEST(Jbig, StreamLargerThanThePlaneGrowsItsBuffer)
     EXPECT_EQ(decoded.bits, plane);
     EXPECT_EQ(decoded.stripe_lines, 128u);
     EXPECT_EQ(decoded.options, 0x40) << "LRLTWO in the header; SDRST and DELAY_AT are encoder-side";
+}
+
+TEST(Jbig, StripesCodedAsTheirRowsFinishGiveTheWholePlaneStream)
+{
+    // Rows arrive in the lanes' order, from the bottom (a turned page), or
+    // some never (the engine gave fewer lines); stripes are coded on several
+    // workers. Every plane must come out as the whole-plane encoder makes it.
+    enum Order { Lanes, Backward, Partial };
+    struct Case {
+        const char* name;
+        int width, height;
+        bool colour;
+        Order order;
+    } cases[] = {
+        {"one line", 64, 1, false, Lanes},
+        {"just under a stripe", 512, 127, false, Lanes},
+        {"one stripe", 512, 128, true, Lanes},
+        {"a stripe and a line", 512, 129, false, Backward},
+        {"A5 width, partial stripe at the end", 3584, 300, true, Backward},
+        {"rows missing", 1024, 700, false, Partial},
+    };
+    std::mt19937 rng(11);
+    for (const Case& c : cases) {
+        PagePlanes planes(c.width, c.height, c.colour);
+        for (auto& plane : planes.plane)
+            for (size_t i = 0; i < plane.size(); ++i)
+                plane[i] = (i / 97) % 3 == 0 ? uint8_t(rng()) : uint8_t((i / 13) % 2 ? 0xFF : 0);
+        PageStreams streams;
+        {
+            PageCompressor compressor(planes, 3);
+            std::vector<std::thread> lanes;
+            for (int lane = 0; lane < 4; ++lane)
+                lanes.emplace_back([&, lane] {
+                    for (int n = lane; n < c.height; n += 4) {
+                        if (c.order == Partial && n % 50 == 7)
+                            continue;
+                        compressor.rowDone(c.order == Backward ? c.height - 1 - n : n);
+                    }
+                });
+            for (auto& t : lanes)
+                t.join();
+            compressor.finish(streams);
+        }
+        for (int p = 0; p < 4; ++p) {
+            if (!c.colour && p != PagePlanes::K) {
+                EXPECT_TRUE(streams.plane[p].empty()) << c.name;
+                continue;
+            }
+            JbigStream whole;
+            ASSERT_EQ(JBIGCompress(c.width, c.height, planes.plane[p].data(), whole), 1);
+            EXPECT_EQ(streams.plane[p], whole) << c.name << " plane " << p;
+        }
+    }
+}
+
+namespace {
+
+// A spooled page: its record says which page it is, its K plane a few bytes.
+struct SpooledPage {
+    gdiStartPage record = makeStartPage();
+    PageStreams streams;
+    explicit SpooledPage(int n)
+    {
+        record.paperCode = uint8_t(n);
+        streams.plane[PagePlanes::K] = JbigStream(size_t(10 * n), uint8_t(n));
+        setPlaneLengths(record, streams, false);
+        sealRecord(&record);
+    }
+    std::string bytes() const
+    {
+        return std::string(reinterpret_cast<const char*>(&record), sizeof record) +
+               std::string(streams.plane[PagePlanes::K].begin(), streams.plane[PagePlanes::K].end()) +
+               pageEndRecord(false);
+    }
+};
+
+}  // namespace
+
+TEST(PageSpool, EmitsPagesInStepOrderAndRemovesEachFileAfterItsLastUse)
+{
+    std::vector<std::string> names;
+    PageSpool spool([&](std::string& name) {
+        char path[] = "/tmp/zeltrak-spool-test-XXXXXX";
+        int fd = mkstemp(path);
+        name = path;
+        names.push_back(name);
+        return fd;
+    });
+    SpooledPage one(1), two(2);
+    ASSERT_EQ(spool.addPage(one.record, one.streams, false), 0);
+    ASSERT_EQ(spool.addPage(two.record, two.streams, false), 0);
+
+    std::string out;
+    JobOutput sink(-1, &out);
+    volatile sig_atomic_t cancelled = 0;
+    ASSERT_EQ(spool.emit({{2, ""}, {1, ""}, {2, ""}}, sink, cancelled), 0);
+    EXPECT_EQ(out, two.bytes() + one.bytes() + two.bytes());
+    for (const std::string& n : names)
+        EXPECT_NE(access(n.c_str(), F_OK), 0) << n << " left behind";
+}
+
+TEST(PageSpool, APageThatCannotBeReadBackFailsTheJobAloud)
+{
+    // A pipe takes the page but cannot seek back to its start.
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    PageSpool spool([&](std::string& name) {
+        name.clear();
+        return pipeFds[1];
+    });
+    SpooledPage one(1);
+    ASSERT_EQ(spool.addPage(one.record, one.streams, false), 0);
+
+    std::string out;
+    JobOutput sink(-1, &out);
+    volatile sig_atomic_t cancelled = 0;
+    testing::internal::CaptureStderr();
+    int status = spool.emit({{1, ""}, {1, ""}}, sink, cancelled);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(err.find("ERROR: Unable to read back spooled page 1: Illegal seek"), std::string::npos) << err;
+    EXPECT_EQ(out, pageEndRecord(true)) << "the page is closed as cancelled and no copy follows";
+    ::close(pipeFds[0]);
 }

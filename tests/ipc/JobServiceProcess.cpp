@@ -12,7 +12,7 @@ JobServiceProcess::JobServiceProcess(const std::string& root, const std::vector<
     std::remove(m_record.c_str());
     std::vector<std::string> argv = {ZELTRAK_JOBSERVICE, "--record", m_record};
     argv.insert(argv.end(), options.begin(), options.end());
-    m_process = std::make_unique<statustest::ChildProcess>(argv, std::map<std::string, std::string>{
+    m_process = std::make_unique<testsupport::ChildProcess>(argv, std::map<std::string, std::string>{
                                                                      {"ZELTRAK_ROOT", root}});
     m_ready = m_process->readLine().rfind("ready ", 0) == 0;
 }

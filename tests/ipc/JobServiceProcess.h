@@ -25,7 +25,7 @@ public:
 
 private:
     std::string m_record;
-    std::unique_ptr<statustest::ChildProcess> m_process;
+    std::unique_ptr<testsupport::ChildProcess> m_process;
     bool m_ready = false;
 };
 

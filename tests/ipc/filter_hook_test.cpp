@@ -1,14 +1,18 @@
 // The filter hook: filterlib in this process, and the real filter loading the real library.
 #include "HookedFilter.h"
 #include "JobServiceProcess.h"
+#include "Files.h"
 #include "PrivateCupsd.h"
-#include "TestSupport.h"
+#include "TestRoot.h"
+#include "Waiting.h"
 
 #include "../filter/FilterHarness.h"
 #include "ipc/FilterHook.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -29,6 +33,9 @@ constexpr const char* kDeviceId =
     "MFG:Tessaly;CMD:PJL,PCL;MDL:Vireo PA1100N;CLS:PRINTER;STS:ZIAyf4UD/gkCyGFsaWNlAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"
     "AcmVwb3J0LnBkZgAAAAAAAAAAAAAAAAAAAAAAAAAAAAAK8QIBAwANDAsKWlpaWlpaWlpaWlpaWlpaWgQBBgcIpaWl;";
 
+// Reports at once, after a sixth of the period, then every period.
+constexpr int kTestPeriodMs = 1200;
+
 // One scheduler for the suite, with a USB and a network queue.
 class FilterHook : public testing::Test {
 protected:
@@ -46,8 +53,7 @@ protected:
     }
     void SetUp() override
     {
-        if (!s_cupsd->ok())
-            GTEST_SKIP() << s_cupsd->error();
+        ASSERT_TRUE(s_cupsd->ok()) << "no private cupsd: " << s_cupsd->error();
         ASSERT_TRUE(s_queuesOk);
         testsupport::make_dirs(m_root.file("tmp"));
         m_root.install(ZELTRAK_LIBRARY, "libzeltrak.so");
@@ -66,8 +72,8 @@ protected:
                 {"CUPS_SERVER", s_cupsd->socket()},
                 {"CUPS_SERVERROOT", std::getenv("CUPS_SERVERROOT")},
                 {"HOME", std::getenv("HOME")},
-                // Reports every 6 s are the real pace; the test needs not wait it.
-                {"ZELTRAK_DVID_PERIOD_MS", "50"}};
+                // The real period is 6 s; a shorter one keeps its proportions.
+                {"ZELTRAK_DVID_PERIOD_MS", std::to_string(kTestPeriodMs)}};
     }
 
     static testsupport::PrivateCupsd* s_cupsd;
@@ -93,7 +99,19 @@ TEST_F(FilterHook, UsbJobReportsTheDeviceIdUntilItEnds)
     HookedFilter filter(filterEnv(kUsbQueue, kUsbUri), kDeviceId);
     // Half the job, then let it wait for the rest while the reports come.
     ASSERT_TRUE(filter.feed(raster.substr(0, raster.size() / 2)));
-    ASSERT_TRUE(testsupport::wait_until([&] { return service.count("dvid://") >= 3; })) << filter.err();
+    // When the service had seen the first, second and third report.
+    std::vector<std::chrono::steady_clock::time_point> seen;
+    ASSERT_TRUE(testsupport::wait_until([&] {
+        const size_t reports = static_cast<size_t>(service.count("dvid://"));
+        while (seen.size() < std::min<size_t>(reports, 3))
+            seen.push_back(std::chrono::steady_clock::now());
+        return seen.size() == 3;
+    })) << filter.err();
+    const auto ms = [](auto d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    const double firstPause = ms(seen[1] - seen[0]);
+    const double secondPause = ms(seen[2] - seen[1]);
+    // The reports are seen by polling, so only the proportion is checked.
+    EXPECT_NEAR(secondPause / firstPause, 6.0, 2.0) << firstPause << " ms, then " << secondPause << " ms";
     ASSERT_TRUE(filter.feed(raster.substr(raster.size() / 2)));
     EXPECT_EQ(filter.finish(), 0) << filter.err();
 

@@ -1,6 +1,8 @@
 // Job authorisation against the job service stand-in, one answer policy at a time.
 #include "JobServiceProcess.h"
-#include "TestSupport.h"
+#include "TempDir.h"
+#include "TestRoot.h"
+#include "Waiting.h"
 
 #include "ipc/FilterManager.h"
 

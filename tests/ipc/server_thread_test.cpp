@@ -2,7 +2,9 @@
 #include "TransportFixture.h"
 
 #include "ChildProcess.h"
-#include "TestSupport.h"
+#include "Files.h"
+#include "TempDir.h"
+#include "TestRoot.h"
 
 #include "ipc/ServerThread.h"
 #include "ipc/TransSocket.h"
@@ -13,8 +15,14 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <memory>
 #include <string>
 #include <thread>
@@ -22,7 +30,7 @@
 
 namespace {
 
-using statustest::ChildProcess;
+using testsupport::ChildProcess;
 
 int open_descriptors()
 {
@@ -143,8 +151,74 @@ TEST(ToolSocketCopy, ServesAndAsksLikeTheSocketMechanism)
     none.createServer((dir / "missing/x.sock").c_str());
     EXPECT_LT(none.socketFd(), 0);
     Trans_Client nobody((dir / "missing/x.sock").c_str());
-    nobody.tryConnectToServer();  // only logged
     EXPECT_EQ(nobody.writeThenRead(buffer, 1024), -2);
+}
+
+// tryConnectToServer returns nothing: a running server sees the connection,
+// a missing one leaves only "cannot connect server" in the log.
+TEST(ToolSocketCopy, TryConnectReachesARunningServerAndLogsAMissingOne)
+{
+    testsupport::TempDir dir;
+    testsupport::ScopedRoot root(dir.path());
+    testsupport::make_dirs(dir / "tmp");
+    const std::string logPath =
+        testsupport::relocation_built_in() ? dir / "tmp/zeltrakservice.log" : "/tmp/zeltrakservice.log";
+    // Only what this test adds to the log counts.
+    const auto logged = [&, from = testsupport::read_file(logPath).size()] {
+        const std::string text = testsupport::read_file(logPath);
+        return text.size() > from ? text.substr(from) : std::string();
+    };
+    const std::string path = dir / "probe.sock";
+    const std::string refused = "cannot connect server";
+
+    Trans_Server server;
+    server.createServer(path.c_str());
+    ASSERT_GE(server.socketFd(), 0);
+    std::atomic<int> accepted{-1};
+    std::thread accepting([&] { accepted = server.any_client_connected(); });
+    Trans_Client client(path.c_str());
+    client.tryConnectToServer();
+    accepting.join();
+    EXPECT_GE(accepted.load(), 0);
+    if (accepted.load() >= 0)
+        close(accepted.load());
+    EXPECT_EQ(logged().find(refused), std::string::npos) << logged();
+
+    Trans_Client nobody((dir / "absent.sock").c_str());
+    nobody.tryConnectToServer();
+    EXPECT_NE(logged().find(refused), std::string::npos) << logged();
+}
+
+// A connection nobody is told about is closed: kept open it would leak a
+// descriptor for every client, and the client would wait for an answer
+// forever.
+TEST(ServerThread, ConnectionWithoutAReceiverIsClosed)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir / "unheard.sock";
+    const int before = open_descriptors();
+    {
+        ServerThread thread(path.c_str());
+        thread.start();
+        for (int i = 0; i < 3; ++i) {
+            int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+            ASSERT_GE(fd, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+            timeval patience{10, 0};
+            setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+            ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+            // The server may have closed already: no SIGPIPE for this.
+            ::send(fd, "hello", 5, MSG_NOSIGNAL);
+            char answer[16];
+            // End of file (or a reset), not the ten-second time-out.
+            const ssize_t n = ::read(fd, answer, sizeof answer);
+            EXPECT_TRUE(n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) << n << " errno " << errno;
+            ::close(fd);
+        }
+    }
+    EXPECT_EQ(open_descriptors(), before);
 }
 
 TEST(ServerThread, FailedSocketDoesNotSpin)

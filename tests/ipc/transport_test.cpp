@@ -2,7 +2,9 @@
 #include "TransportFixture.h"
 
 #include "ChildProcess.h"
-#include "TestSupport.h"
+#include "Files.h"
+#include "TempDir.h"
+#include "Waiting.h"
 
 #include "ipc/TransFile.h"
 #include "ipc/TransMem.h"
@@ -15,13 +17,14 @@
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
 using ipctest::ask;
 using ipctest::ServingLoop;
-using statustest::ChildProcess;
+using testsupport::ChildProcess;
 
 // The name a mechanism serves under, in a private directory. The memory
 // queue's key file must exist before either end starts.
@@ -175,6 +178,31 @@ TEST(FileMechanism, ProbeIsEchoedWithoutTheCallback)
     // The exchange file is gone after each exchange; its lock file stays.
     EXPECT_FALSE(testsupport::exists(name));
     EXPECT_TRUE(testsupport::exists(name + "_locker"));
+}
+
+// A declined request stays in its file: the server asks the callback again
+// until it answers, and the waiting client gets that answer.
+TEST(FileMechanism, DeclinedRequestIsAskedAgainUntilAnswered)
+{
+    testsupport::TempDir dir;
+    const std::string name = dir / "exchange";
+    auto loop = serve("file", name);
+    loop->recorder().decline = true;
+    std::string answer;
+    int result = 1;
+    std::thread asking([&] {
+        Trans_File_Client client(name.c_str());
+        answer = ask(client, "later", &result);
+    });
+    ASSERT_TRUE(testsupport::wait_until([&] { return loop->recorder().calls.load() >= 2; }));
+    loop->recorder().decline = false;
+    asking.join();
+    loop->stop();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(answer, "echo:later");
+    std::lock_guard<std::mutex> guard(loop->recorder().mutex);
+    for (const std::string& request : loop->recorder().requests)
+        EXPECT_EQ(request, "later");
 }
 
 TEST(FileMechanism, OversizedRequestIsRefused)

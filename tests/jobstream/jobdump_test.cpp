@@ -1,5 +1,8 @@
 // zeltrak-jobdump run as a program on stream files.
+#include "Files.h"
 #include "JobBytes.h"
+#include "ProgramRun.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +10,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <sys/wait.h>
 
-using namespace jobtest;
+using namespace testsupport;
 
 namespace {
 
@@ -29,33 +31,25 @@ std::string slurp(const std::string& path)
 
 class JobDump : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string tmpl = ::testing::TempDir() + "jobdump-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-        m_dir = tmpl;
-    }
-    void TearDown() override { std::system(("rm -rf '" + m_dir + "'").c_str()); }
-
     std::string write(const std::string& name, const Bytes& data)
     {
-        const std::string path = m_dir + "/" + name;
+        const std::string path = m_dir / name;
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), data.size());
         return path;
     }
 
-    Outcome run(const std::string& args)
+    // zeltrak-jobdump with the arguments; stdin is the given file's content.
+    Outcome run(const std::vector<std::string>& args, const std::string& input = "")
     {
-        Outcome r;
-        const std::string cmd = std::string(ZELTRAK_JOBDUMP) + " " + args + " >'" + m_dir + "/out' 2>'" + m_dir + "/err'";
-        const int st = std::system(cmd.c_str());
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        r.out = slurp(m_dir + "/out");
-        r.err = slurp(m_dir + "/err");
-        return r;
+        std::vector<std::string> argv{ZELTRAK_JOBDUMP};
+        argv.insert(argv.end(), args.begin(), args.end());
+        testsupport::RunOptions options;
+        options.input = input;
+        const testsupport::RunResult result = testsupport::run(argv, options);
+        return {result.status, result.out, result.err};
     }
 
-    std::string m_dir;
+    testsupport::TempDir m_dir;
 };
 
 std::string pct(const Plane& p)
@@ -103,12 +97,12 @@ TEST_F(JobDump, SummaryPreviewsAndPlanesOfAnA4ColourJobAndAGrayPage)
     append(body, gray_page(g));
     const std::string file = write("job.prn", job(true, true, body));
 
-    const Outcome r = run("--png " + m_dir + "/png --planes " + m_dir + "/planes " + file);
+    const Outcome r = run({"--png", m_dir / "png", "--planes", m_dir / "planes", file});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const size_t sum = cj.size() + mj.size() + yj.size() + kj.size();
-    const std::string png = m_dir + "/png/";
-    const std::string pbm = m_dir + "/planes/";
+    const std::string png = m_dir / "png/";
+    const std::string pbm = m_dir / "planes/";
     const std::string expected =
         "job: usb=yes pages=2 duplex=OFF rendermode=COLOR resolution=600 gdiem=0 eoj=EOJ keepalive=1\n"
         "page 1: A4 5120x7016 600dpi color compressed=" + std::to_string(sum) +
@@ -157,7 +151,7 @@ TEST_F(JobDump, ExitStatusAndOffsetsOfBrokenStreams)
     Bytes bad = job(false, false, gray_page(k));
     const size_t sp = kUel.size() + pjl(header_lines(false)).size() + 64;
     bad[sp + 63] ^= 0x10;
-    Outcome r = run("--quiet " + write("bad.prn", bad));
+    Outcome r = run({"--quiet", write("bad.prn", bad)});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("offset " + std::to_string(sp) + " "), std::string::npos) << r.err;
@@ -165,17 +159,17 @@ TEST_F(JobDump, ExitStatusAndOffsetsOfBrokenStreams)
 
     Bytes cut = job(false, false, gray_page(k));
     cut.resize(cut.size() - kUel.size() - 10);
-    r = run(write("cut.prn", cut));
+    r = run({write("cut.prn", cut)});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("page 1: A4 64x16 600dpi gray"), std::string::npos) << r.out;  // what was read is shown
     EXPECT_NE(r.err.find("offset " + std::to_string(cut.size()) + " "), std::string::npos) << r.err;
 
-    r = run("- <" + write("ok.prn", job(false, false, gray_page(k))));
+    r = run({"-"}, testsupport::read_file(write("ok.prn", job(false, false, gray_page(k)))));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("job: usb=no pages=1 duplex=OFF rendermode=GRAYSCALE"), std::string::npos) << r.out;
 
-    EXPECT_EQ(run("").status, 2);
-    EXPECT_EQ(run("--png").status, 2);
-    EXPECT_EQ(run("--bogus x").status, 2);
-    EXPECT_EQ(run("--key short x").status, 2);
+    EXPECT_EQ(run({}).status, 2);
+    EXPECT_EQ(run({"--png"}).status, 2);
+    EXPECT_EQ(run({"--bogus", "x"}).status, 2);
+    EXPECT_EQ(run({"--key", "short", "x"}).status, 2);
 }

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-using namespace jobtest;
+using namespace testsupport;
 using zeltrak::sim::decode_page;
 using zeltrak::sim::DecodedPlane;
 using zeltrak::sim::DecodeOptions;
@@ -367,7 +367,7 @@ TEST(JobStreamReader, DecoderRefusesPlanesThatDoNotMatchThePageRecord)
     body = page_start(f);
     append(body, Bytes(data96.begin(), data96.end() - 5));
     append(body, kPageEnd);
-    data = jobtest::job(false, false, body);
+    data = testsupport::job(false, false, body);
     ASSERT_EQ(read_job_stream(data, job, err), 0) << err.message;
     EXPECT_EQ(decode_page(job, job.pages[0], DecodeOptions{}, planes, err), -1);
     EXPECT_EQ(err.offset, sp + 64 + data96.size() - 5);

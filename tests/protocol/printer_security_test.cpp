@@ -1,7 +1,7 @@
 // The simulated printer's security model through the tool's LShell: logins, accounts, whitelists, switches, logs.
 #include "SimulatedPrinter.h"
 
-#include "../jobstream/JobBytes.h"
+#include "JobBytes.h"
 
 #include "PrintJobLog.h"
 #include "Status.h"
@@ -24,12 +24,12 @@ using Names = std::vector<std::string>;
 constexpr uint8_t kSec = 1;
 constexpr uint8_t kAud = 2;
 
-jobtest::Bytes gray_job()
+testsupport::Bytes gray_job()
 {
-    const jobtest::Plane k = jobtest::pattern(64, 16, 1, 40);
-    jobtest::Bytes body = jobtest::gray_page(k);
-    jobtest::append(body, jobtest::gray_page(k));
-    return jobtest::job(false, false, body);
+    const testsupport::Plane k = testsupport::pattern(64, 16, 1, 40);
+    testsupport::Bytes body = testsupport::gray_page(k);
+    testsupport::append(body, testsupport::gray_page(k));
+    return testsupport::job(false, false, body);
 }
 
 // Logins
@@ -401,7 +401,7 @@ TEST_F(SimulatedPrinter, SecurityFunctionSwitches)
 
 TEST_F(SimulatedPrinter, APrintedJobIsLoggedWithItsUserDocumentPaperPortAndPages)
 {
-    const jobtest::Bytes job = gray_job();
+    const testsupport::Bytes job = gray_job();
     printer->record_job(job, dc::kPortRaw9100);
 
     const Login sec = security_admin();
@@ -412,7 +412,7 @@ TEST_F(SimulatedPrinter, APrintedJobIsLoggedWithItsUserDocumentPaperPortAndPages
     ASSERT_EQ(client->user(sec, kAddEntry, "alice"), 0);
     printer->record_job(job, dc::kPortUsb);
     // A job cut short is cancelled.
-    printer->record_job(jobtest::Bytes(job.begin(), job.begin() + static_cast<long>(job.size() / 2)), dc::kPortUsb);
+    printer->record_job(testsupport::Bytes(job.begin(), job.begin() + static_cast<long>(job.size() / 2)), dc::kPortUsb);
 
     const Login aud = login("aud1", "auditor1");
     std::vector<std::vector<uint8_t>> entries;

@@ -1,7 +1,7 @@
 // The simulated printer's settings commands and its packet framing.
+#include "JobBytes.h"
 #include "SimulatedPrinter.h"
 
-#include "../jobstream/JobBytes.h"
 
 #include "CommandStream.h"
 #include "PrintJobLog.h"
@@ -110,8 +110,8 @@ TEST_F(SimulatedPrinter, ThePanelPasswordIsConfirmedOnlyWhenItMatches)
 
 TEST_F(SimulatedPrinter, MaintenanceCommandsAreAnsweredAndResetsTakeEffect)
 {
-    const jobtest::Plane k = jobtest::pattern(64, 16, 1, 40);
-    printer->record_job(jobtest::job(false, false, jobtest::gray_page(k)), dc::kPortUsb);
+    const testsupport::Plane k = testsupport::pattern(64, 16, 1, 40);
+    printer->record_job(testsupport::job(false, false, testsupport::gray_page(k)), dc::kPortUsb);
 
     ASSERT_EQ(library->open(&printerRecord), 0);
     Consumabale_supply_info supply {};

@@ -1,9 +1,11 @@
 // The simulated printer process over its raw port and over the USB emulation: the tool's exchanges end to end.
-#include "PrinterProcess.h"
+#include "Files.h"
+#include "JobBytes.h"
+#include "ProgramRun.h"
+#include "UsbBench.h"
+#include "PrinterSim.h"
 #include "SecurityClient.h"
 
-#include "../jobstream/JobBytes.h"
-#include "UsbBench.h"
 
 #include "common/Variant.h"
 #include "device/DeviceManager.h"
@@ -47,12 +49,18 @@ protected:
     {
         zeltrak::set_variant(zeltrak::Variant::Library);
         usb = GetParam() == Transport::Usb;
-        process = std::make_unique<PrinterProcess>(ZELTRAK_PRINTERSIM, bench.jobDir(),
-                                                   usb ? bench.printerSocket() : "");
         testsupport::make_dirs(bench.jobDir());
-        ASSERT_TRUE(process->start());
+        // The client always connects to port 9100: each test process's
+        // printer takes it on a loopback address of its own.
+        address = testsupport::own_loopback_address();
+        Names args = {"--address", address, "--port", "9100", "--port-file", bench.root() + "/printer.port",
+                      "--dir", bench.jobDir()};
+        if (usb)
+            args.insert(args.end(), {"--usb-socket", bench.printerSocket()});
+        process = std::make_unique<testsupport::PrinterSim>(args, Names{bench.root() + "/printer.port"}, bench.root());
+        ASSERT_TRUE(process->ok()) << process->error();
         if (usb) {
-            usbtest::Device device;
+            testsupport::Device device;
             device.printer = bench.printerSocket();
             bench.describe({device});
         }
@@ -64,7 +72,7 @@ protected:
         printer = Printer_struct {};
         std::strcpy(printer.name, "sim");
         std::snprintf(printer.deviceUri, sizeof printer.deviceUri, "%s",
-                      usb ? usbtest::kUri : process->uri().c_str());
+                      usb ? testsupport::kUri : ("socket://" + address).c_str());
         manager = std::make_unique<DeviceManager>(zeltrak::Variant::Library);
         tool = std::make_unique<LShell>(manager.get(), zeltrak::Variant::Tool);
         client = std::make_unique<SecurityClient>(*tool, printer);
@@ -75,7 +83,7 @@ protected:
         client.reset();
         tool.reset();
         manager.reset();
-        ASSERT_TRUE(process->restart());
+        ASSERT_TRUE(process->restart()) << process->error();
         bindPrinter();
     }
 
@@ -94,11 +102,11 @@ protected:
     }
 
     // A job through the transport's print path: the raw port, or bulk out.
-    void print(const jobtest::Bytes& job)
+    void print(const testsupport::Bytes& job)
     {
         if (usb) {
             UsbIO io(zeltrak::Variant::Library);
-            ASSERT_EQ(io.resolveUrl(usbtest::kUri), 0);
+            ASSERT_EQ(io.resolveUrl(testsupport::kUri), 0);
             ASSERT_EQ(io.open(1), 0);
             EXPECT_EQ(io.write_bulk(reinterpret_cast<char*>(const_cast<uint8_t*>(job.data())),
                                     static_cast<int>(job.size())),
@@ -111,15 +119,16 @@ protected:
         sockaddr_in addr {};
         addr.sin_family = AF_INET;
         addr.sin_port = htons(static_cast<uint16_t>(process->port()));
-        ASSERT_EQ(inet_pton(AF_INET, process->address().c_str(), &addr.sin_addr), 1);
+        ASSERT_EQ(inet_pton(AF_INET, address.c_str(), &addr.sin_addr), 1);
         ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
         ASSERT_EQ(::write(fd, job.data(), job.size()), static_cast<ssize_t>(job.size()));
         ::close(fd);
     }
 
-    usbtest::UsbBench bench;
+    testsupport::UsbBench bench;
     bool usb = false;
-    std::unique_ptr<PrinterProcess> process;
+    std::string address;
+    std::unique_ptr<testsupport::PrinterSim> process;
     Printer_struct printer {};
     std::unique_ptr<DeviceManager> manager;
     std::unique_ptr<LShell> tool;
@@ -201,7 +210,7 @@ TEST_P(OverTransport, EachPagedListQueryRunsToItsEndMark)
     ASSERT_EQ(client->machine(sec, kAddEntry, "pc2"), 0);
     ASSERT_EQ(client->user(sec, kAddEntry, "alice"), 0);
     ASSERT_EQ(client->setSwitch(sec, kCopyFunction, 1), 0);
-    print(jobtest::job(usb, false, jobtest::gray_page(jobtest::pattern(64, 8, 3, 60))));
+    print(testsupport::job(usb, false, testsupport::gray_page(testsupport::pattern(64, 8, 3, 60))));
 
     EXPECT_EQ(client->names(sec, AuthorizeList::Accounts), Names({"sec1", "sec2"}));
     EXPECT_EQ(client->names(sec, AuthorizeList::Accounts, kAud), Names({"aud1", "aud2"}));
@@ -254,28 +263,28 @@ TEST_P(OverTransport, ProbeGetAndSetRunOperationsByName)
     const std::string uri = printer.deviceUri;
     const std::string probe = ZELTRAK_PROBE;
     const std::string record = "01c0a8010a" "ffffff00" "c0a80101" "08080808" "0000";
-    usbtest::ProgramRun set = usbtest::run({probe, "set", "--uri", uri, "ipv4_set", record});
+    testsupport::RunResult set = testsupport::run({probe, "set", "--uri", uri, "ipv4_set", record});
     EXPECT_EQ(set.status, 0) << set.err;
-    usbtest::ProgramRun get = usbtest::run({probe, "get", "--uri", uri, "ipv4_get"});
+    testsupport::RunResult get = testsupport::run({probe, "get", "--uri", uri, "ipv4_get"});
     EXPECT_EQ(get.status, 0) << get.err;
     EXPECT_EQ(get.out, record + "\n");
 
     // A set the printer refuses: its status on standard error, a failing exit.
-    usbtest::ProgramRun refused = usbtest::run({probe, "set", "--uri", uri, "password_confirm", "3132"});
+    testsupport::RunResult refused = testsupport::run({probe, "set", "--uri", uri, "password_confirm", "3132"});
     EXPECT_NE(refused.status, 0);
     EXPECT_NE(refused.err.find("password_confirm gave 11"), std::string::npos) << refused.err;
 
     // A tool-only operation goes out as the tool sends it.
     const std::string admin = "41646d696e" + std::string(56, '0') + "3732393530333138363430323537" "6b21" "00";
-    usbtest::ProgramRun login = usbtest::run({probe, "set", "--uri", uri, "setLogin", admin});
+    testsupport::RunResult login = testsupport::run({probe, "set", "--uri", uri, "setLogin", admin});
     EXPECT_EQ(login.status, 0) << login.err;
-    usbtest::ProgramRun wrong = usbtest::run({probe, "set", "--uri", uri, "setLogin", "41646d696e"});
+    testsupport::RunResult wrong = testsupport::run({probe, "set", "--uri", uri, "setLogin", "41646d696e"});
     EXPECT_NE(wrong.status, 0);
     EXPECT_NE(wrong.err.find("setLogin gave -1"), std::string::npos) << wrong.err;
 
-    usbtest::ProgramRun unknown = usbtest::run({probe, "get", "--uri", uri, "ipv4_set"});
+    testsupport::RunResult unknown = testsupport::run({probe, "get", "--uri", uri, "ipv4_set"});
     EXPECT_EQ(unknown.status, 2);
-    usbtest::ProgramRun tooLong = usbtest::run({probe, "set", "--uri", uri, "savetime_set", "0102"});
+    testsupport::RunResult tooLong = testsupport::run({probe, "set", "--uri", uri, "savetime_set", "0102"});
     EXPECT_EQ(tooLong.status, 2);
 }
 

@@ -1,8 +1,10 @@
 // The simulated printer: job streams checked and kept, command packets told apart, the SNMP agent's device ID.
-#include "SimProcess.h"
+#include "Files.h"
+#include "JobBytes.h"
+#include "PrinterSim.h"
+#include "ProgramRun.h"
+#include "TempDir.h"
 
-#include "../device/PrivateCupsd.h"
-#include "../jobstream/JobBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +17,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-using namespace simtest;
+using testsupport::make_temp_dir;
+using testsupport::read_file;
+using testsupport::replace_file;
+using testsupport::run_printer_to_end;
+using Printer = testsupport::PrinterSim;
 
 namespace {
 
@@ -81,10 +87,10 @@ std::vector<uint8_t> status_record(const std::string& deviceId)
 
 std::vector<uint8_t> gray_job(unsigned pages)
 {
-    jobtest::Bytes body;
+    testsupport::Bytes body;
     for (unsigned i = 0; i < pages; ++i)
-        jobtest::append(body, jobtest::gray_page(jobtest::pattern(64, 16, i + 1, 40)));
-    return jobtest::job(false, false, body);
+        testsupport::append(body, testsupport::gray_page(testsupport::pattern(64, 16, i + 1, 40)));
+    return testsupport::job(false, false, body);
 }
 
 class PrinterSim : public ::testing::Test {
@@ -108,14 +114,14 @@ protected:
 
 TEST_F(PrinterSim, ChecksEveryJobStreamAndKeepsItsBytes)
 {
-    SimProcess sim(printer("a"), {dir + "/a.port"}, dir);
+    Printer sim(printer("a"), {dir + "/a.port"}, dir);
     ASSERT_TRUE(sim.ok()) << sim.error();
-    const int port = SimProcess::port(dir + "/a.port");
+    const int port = Printer::port(dir + "/a.port");
 
     const std::vector<uint8_t> good = gray_job(2);
     std::vector<uint8_t> cut(good.begin(), good.begin() + static_cast<long>(good.size() - 40));
-    jobtest::Bytes usbBody = jobtest::gray_page(jobtest::pattern(32, 8, 9, 128));
-    const std::vector<uint8_t> usb = jobtest::job(true, false, usbBody);
+    testsupport::Bytes usbBody = testsupport::gray_page(testsupport::pattern(32, 8, 9, 128));
+    const std::vector<uint8_t> usb = testsupport::job(true, false, usbBody);
 
     EXPECT_EQ(exchange("127.0.0.1", port, good), "");
     ASSERT_TRUE(sim.wait_for_line("job 1: 2 pages ok")) << sim.out();
@@ -135,9 +141,9 @@ TEST_F(PrinterSim, ChecksEveryJobStreamAndKeepsItsBytes)
 
 TEST_F(PrinterSim, TellsCommandPacketsFromJobStreams)
 {
-    SimProcess sim(printer("a"), {dir + "/a.port"}, dir);
+    Printer sim(printer("a"), {dir + "/a.port"}, dir);
     ASSERT_TRUE(sim.ok()) << sim.error();
-    const int port = SimProcess::port(dir + "/a.port");
+    const int port = Printer::port(dir + "/a.port");
 
     // ipv4_get: magic 4D 3C 2B 1A, command 0x0105, length 3, marker, version, sub-code 0.
     const std::vector<uint8_t> get {0x4D, 0x3C, 0x2B, 0x1A, 0x05, 0x01, 0x03, 0x00, 0x13, 0x01, 0x00};
@@ -163,10 +169,10 @@ TEST_F(PrinterSim, TellsCommandPacketsFromJobStreams)
 
 TEST_F(PrinterSim, AgentAnswersTheDeviceIdWithTheStatusRecord)
 {
-    SimProcess sim(printer("a", {"--model", "PB41DN", "--snmp-port", "0", "--snmp-port-file", dir + "/a.snmp"}),
+    Printer sim(printer("a", {"--model", "PB41DN", "--snmp-port", "0", "--snmp-port-file", dir + "/a.snmp"}),
                    {dir + "/a.port", dir + "/a.snmp"}, dir);
     ASSERT_TRUE(sim.ok()) << sim.error();
-    const std::string target = "127.0.0.1:" + std::to_string(SimProcess::port(dir + "/a.snmp"));
+    const std::string target = "127.0.0.1:" + std::to_string(Printer::port(dir + "/a.snmp"));
 
     const std::string id = snmpget("2c", target, kDeviceIdOid);
     EXPECT_EQ(id.rfind("MFG:Tessaly;MDL:Tessaly Vireo PB41DN;CMD:LHPL,PJL;STS:", 0), 0u) << id;
@@ -182,7 +188,7 @@ TEST_F(PrinterSim, AgentAnswersTheDeviceIdWithTheStatusRecord)
     EXPECT_EQ(std::vector<uint8_t>(record.begin() + 80, record.begin() + 84), std::vector<uint8_t>(4, 0));
 
     // Printed pages count in the total counter (offset 80, little-endian).
-    exchange("127.0.0.1", SimProcess::port(dir + "/a.port"), gray_job(3));
+    exchange("127.0.0.1", Printer::port(dir + "/a.port"), gray_job(3));
     ASSERT_TRUE(sim.wait_for_line("job 1: 3 pages ok"));
     record = status_record(snmpget("2c", target, kDeviceIdOid));
     ASSERT_EQ(record.size(), 108u);
@@ -197,11 +203,11 @@ TEST_F(PrinterSim, AgentAnswersTheDeviceIdWithTheStatusRecord)
 TEST_F(PrinterSim, ControlFilesChangeTheDeviceIdWhileItRuns)
 {
     const std::string idFile = dir + "/id", statusFile = dir + "/status";
-    SimProcess sim(printer("a", {"--snmp-port", "0", "--snmp-port-file", dir + "/a.snmp", "--device-id-file", idFile,
+    Printer sim(printer("a", {"--snmp-port", "0", "--snmp-port-file", dir + "/a.snmp", "--device-id-file", idFile,
                                  "--status-file", statusFile}),
                    {dir + "/a.port", dir + "/a.snmp"}, dir);
     ASSERT_TRUE(sim.ok()) << sim.error();
-    const std::string target = "127.0.0.1:" + std::to_string(SimProcess::port(dir + "/a.snmp"));
+    const std::string target = "127.0.0.1:" + std::to_string(Printer::port(dir + "/a.snmp"));
 
     std::string status(108, '\0');
     for (size_t i = 0; i < status.size(); ++i)
@@ -229,17 +235,17 @@ TEST_F(PrinterSim, PlaysSeveralPrintersAtTheirOwnLoopbackAddresses)
             dir + "/b.snmp"};
     const std::vector<std::string> b = printer("b", args);
     all.insert(all.end(), b.begin(), b.end());
-    SimProcess sim(all, {dir + "/a.port", dir + "/b.port", dir + "/a.snmp", dir + "/b.snmp"}, dir);
+    Printer sim(all, {dir + "/a.port", dir + "/b.port", dir + "/a.snmp", dir + "/b.snmp"}, dir);
     ASSERT_TRUE(sim.ok()) << sim.error();
 
     // Like real printers, both answer on one port, each at its address.
-    const int snmpPort = SimProcess::port(dir + "/a.snmp");
-    EXPECT_EQ(SimProcess::port(dir + "/b.snmp"), snmpPort);
+    const int snmpPort = Printer::port(dir + "/a.snmp");
+    EXPECT_EQ(Printer::port(dir + "/b.snmp"), snmpPort);
     const std::string port = ":" + std::to_string(snmpPort);
     EXPECT_NE(snmpget("2c", "127.0.0.2" + port, kDeviceIdOid).find("MDL:Tessaly Vireo PA1100N;"), std::string::npos);
     EXPECT_NE(snmpget("2c", "127.0.0.3" + port, kDeviceIdOid).find("MDL:Tessaly Vireo PC410DN;"), std::string::npos);
 
-    exchange("127.0.0.3", SimProcess::port(dir + "/b.port"), gray_job(1));
+    exchange("127.0.0.3", Printer::port(dir + "/b.port"), gray_job(1));
     EXPECT_TRUE(sim.wait_for_line("printer 2: job 1: 1 pages ok")) << sim.out();
     EXPECT_TRUE(std::filesystem::exists(dir + "/b-jobs/job-1.bin"));
     EXPECT_FALSE(std::filesystem::exists(dir + "/a-jobs/job-1.bin"));
@@ -257,7 +263,7 @@ TEST_F(PrinterSim, RefusesCommandLinesItCannotPlay)
     };
     for (const auto& args : refused) {
         const int expected = args[0] == "--address" ? 1 : 2;
-        EXPECT_EQ(run_to_end(args, dir), expected) << args[0] << " " << args[1];
+        EXPECT_EQ(run_printer_to_end(args, dir), expected) << args[0] << " " << args[1];
     }
 }
 

@@ -1,5 +1,8 @@
 // The stand-in usb backend: job data to the simulated printer's USB side, device IDs on the side channel.
-#include "SimProcess.h"
+#include "Files.h"
+#include "PrinterSim.h"
+#include "JobBytes.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +23,7 @@
 #error "ZELTRAK_USBBACKEND must name zeltrak-usbbackend"
 #endif
 
-using namespace simtest;
+using namespace testsupport;
 
 namespace {
 
@@ -181,7 +184,7 @@ protected:
     std::vector<std::string> env() const
     {
         return {"ZELTRAK_USBSIM_PRINTER=" + socket,
-                "ZELTRAK_USBSIM_SNMP=127.0.0.1:" + std::to_string(SimProcess::port(dir + "/snmp.port"))};
+                "ZELTRAK_USBSIM_SNMP=127.0.0.1:" + std::to_string(PrinterSim::port(dir + "/snmp.port"))};
     }
 
     std::string dir;
@@ -194,7 +197,7 @@ const std::vector<std::string> kJobArgs {"7", "alice", "sample", "1", ""};
 TEST_F(UsbBackend, CopiesTheJobAndAnswersDeviceIdRequestsWhileItRuns)
 {
     ASSERT_TRUE(replace_file(idFile, "MFG:Tessaly;MDL:Tessaly Vireo PC520DN;CMD:LHPL,PJL;STS:AAEC;\n"));
-    SimProcess sim(printer_args(), {dir + "/raw.port", dir + "/snmp.port"}, dir);
+    PrinterSim sim(printer_args(), {dir + "/raw.port", dir + "/snmp.port"}, dir);
     ASSERT_TRUE(sim.ok()) << sim.error();
     BackendRun backend(dir, env(), kJobArgs);
 
@@ -234,7 +237,7 @@ TEST_F(UsbBackend, CopiesTheJobAndAnswersDeviceIdRequestsWhileItRuns)
 
 TEST_F(UsbBackend, SendsAFileOncePerCopy)
 {
-    SimProcess sim(printer_args(), {dir + "/raw.port", dir + "/snmp.port"}, dir);
+    PrinterSim sim(printer_args(), {dir + "/raw.port", dir + "/snmp.port"}, dir);
     ASSERT_TRUE(sim.ok()) << sim.error();
     const std::string file = dir + "/job.prn";
     ASSERT_TRUE(replace_file(file, std::string("one copy\0\n", 10)));
@@ -247,10 +250,10 @@ TEST_F(UsbBackend, SendsAFileOncePerCopy)
 
 TEST_F(UsbBackend, WithoutAnAgentTheDeviceIdRequestFails)
 {
-    SimProcess sim(printer_args(), {dir + "/raw.port", dir + "/snmp.port"}, dir);
+    PrinterSim sim(printer_args(), {dir + "/raw.port", dir + "/snmp.port"}, dir);
     ASSERT_TRUE(sim.ok()) << sim.error();
     // A port where nothing answers: the printer's raw TCP port has no UDP twin.
-    const std::string quiet = "127.0.0.1:" + std::to_string(SimProcess::port(dir + "/raw.port"));
+    const std::string quiet = "127.0.0.1:" + std::to_string(PrinterSim::port(dir + "/raw.port"));
     BackendRun backend(dir, {"ZELTRAK_USBSIM_PRINTER=" + socket, "ZELTRAK_USBSIM_SNMP=" + quiet}, kJobArgs);
     Answer answer;
     ASSERT_TRUE(side_channel_request(backend.channel(), CUPS_SC_CMD_GET_DEVICE_ID, answer));

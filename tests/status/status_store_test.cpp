@@ -1,7 +1,9 @@
 // The status store file: groups, the rules of its operations, and sharing between processes.
 #include "ChildProcess.h"
+#include "Files.h"
+#include "TempDir.h"
+#include "TestRoot.h"
 #include "StoreRecordsForTest.h"
-#include "TestSupport.h"
 
 #include "status/StatusManager.h"
 #include "status/StatusMonitor.h"
@@ -20,7 +22,7 @@
 
 namespace {
 
-using statustest::ChildProcess;
+using testsupport::ChildProcess;
 using statustest::hex;
 
 class Store : public testing::Test {

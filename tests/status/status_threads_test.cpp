@@ -1,9 +1,13 @@
 // The status threads: the watcher with its worker, the store's poller and its reader in another process, the tool's list-only watcher.
 #include "ChildProcess.h"
+#include "Files.h"
+#include "PrinterSim.h"
 #include "PrivateCupsd.h"
-#include "SignalRelay.h"
-#include "SimProcess.h"
+#include "ProgramRun.h"
+#include "TempDir.h"
 #include "UsbBench.h"
+#include "Waiting.h"
+#include "SignalRelay.h"
 
 #include "common/SystemPaths.h"
 #include "common/Variant.h"
@@ -151,7 +155,7 @@ protected:
         if (!s_cupsd->ok())
             return;
         const std::string ppds = ZELTRAK_PPD_DIR;
-        s_queuesOk = s_cupsd->addQueue(kUsbQueue, usbtest::kUri, ppds + "/tessaly-vireo-pa1100n.ppd") &&
+        s_queuesOk = s_cupsd->addQueue(kUsbQueue, testsupport::kUri, ppds + "/tessaly-vireo-pa1100n.ppd") &&
                      s_cupsd->addQueue(kNetQueue, "socket://127.0.0.1:9100", ppds + "/tessaly-vireo-pc410dn.ppd") &&
                      s_cupsd->addQueue("ZelLink", "socket://[fe80::1]:9100", ppds + "/tessaly-vireo-pc410dn.ppd") &&
                      s_cupsd->addQueue("Plain", "socket://127.0.0.1:9");
@@ -176,7 +180,7 @@ protected:
     // The USB printer ZT0001 with this device ID, or none.
     void plugUsb(const std::string& id)
     {
-        usbtest::Device d;
+        testsupport::Device d;
         d.deviceId = id;
         bench.describe({d});
     }
@@ -185,12 +189,12 @@ protected:
     // of a file it reads on every request.
     void startNetworkPrinter(const std::string& id)
     {
-        m_netDir = simtest::make_temp_dir("status-threads");
-        ASSERT_TRUE(simtest::replace_file(m_netDir + "/id", id));
-        m_net = simtest::start_network_printer(m_netDir, {"--device-id-file", m_netDir + "/id"});
+        m_netDir = testsupport::make_temp_dir("status-threads");
+        ASSERT_TRUE(testsupport::replace_file(m_netDir + "/id", id));
+        m_net = testsupport::start_network_printer(m_netDir, {"--device-id-file", m_netDir + "/id"});
         ASSERT_TRUE(m_net->ok()) << m_net->error();
     }
-    void setNetworkId(const std::string& id) { ASSERT_TRUE(simtest::replace_file(m_netDir + "/id", id)); }
+    void setNetworkId(const std::string& id) { ASSERT_TRUE(testsupport::replace_file(m_netDir + "/id", id)); }
 
     Printer_struct queue(const char* name)
     {
@@ -206,9 +210,9 @@ protected:
 
     static testsupport::PrivateCupsd* s_cupsd;
     static bool s_queuesOk;
-    usbtest::UsbBench bench;  // the test's root for the fixed paths, and the emulated bus
+    testsupport::UsbBench bench;  // the test's root for the fixed paths, and the emulated bus
     std::string m_netDir;
-    std::unique_ptr<simtest::SimProcess> m_net;
+    std::unique_ptr<testsupport::PrinterSim> m_net;
 };
 
 testsupport::PrivateCupsd* StatusThreads::s_cupsd = nullptr;
@@ -523,7 +527,7 @@ class StoreAcrossProcesses : public WatcherWorker {};
 TEST_P(StoreAcrossProcesses, ReaderSeesEachChangeThePollerStores)
 {
     ASSERT_NO_FATAL_FAILURE(serve(device_id(model(), status_bytes(0x40, 3, 0xFE))));
-    statustest::ChildProcess peer({ZELTRAK_STATUS_THREAD_PEER, queueName()});
+    testsupport::ChildProcess peer({ZELTRAK_STATUS_THREAD_PEER, queueName()});
     ASSERT_EQ(peer.readLine(), "stored");
 
     CurrentStatusReader reader;

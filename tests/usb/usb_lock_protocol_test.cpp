@@ -1,5 +1,9 @@
 // The USB lock protocol between real processes: access lock, device-in-use marker, scanner lock and info.
+#include "Files.h"
+#include "FlockWaiters.h"
+#include "HelperProcess.h"
 #include "UsbBench.h"
+#include "Waiting.h"
 
 #include "common/FileLocker.h"
 #include "common/SystemPaths.h"
@@ -12,7 +16,7 @@
 #include <string>
 #include <thread>
 
-using namespace usbtest;
+using namespace testsupport;
 using testsupport::Helper;
 
 namespace {
@@ -65,7 +69,7 @@ private:
 
 TEST_F(UsbLockProtocolTest, ProbeOpenWaitsWhileAnotherProcessHoldsTheAccessLock)
 {
-    Helper other;
+    Helper other(ZELTRAK_TEST_HELPER);
     ASSERT_EQ(other.call("lock " + accessLock()), "lock 0");
 
     BackgroundOpen opening(io, -1);
@@ -82,7 +86,7 @@ TEST_F(UsbLockProtocolTest, ProbeOpenWaitsWhileAnotherProcessHoldsTheAccessLock)
 
 TEST_F(UsbLockProtocolTest, AHolderThatDiesReleasesTheWaitingOpen)
 {
-    Helper other;
+    Helper other(ZELTRAK_TEST_HELPER);
     ASSERT_EQ(other.call("lock " + accessLock()), "lock 0");
     BackgroundOpen opening(io, -1);
     ASSERT_TRUE(testsupport::wait_until([&] { return testsupport::has_blocked_flock_waiter(accessLock()); }));
@@ -98,7 +102,7 @@ TEST_F(UsbLockProtocolTest, ProbeOpenOfTheDeviceAnotherProcessHasFullyOpenReturn
     second.serial = "ZT0002";
     bench.describe({Device(), second});
 
-    Helper scanPath;
+    Helper scanPath(ZELTRAK_TEST_HELPER);
     ASSERT_EQ(scanPath.call(std::string("open ") + kUri + " 0"), "open 0");
     EXPECT_NE(bench.markerText().find(kUri), std::string::npos);
 
@@ -131,7 +135,7 @@ TEST_F(UsbLockProtocolTest, ProbeOpenOfTheDeviceAnotherProcessHasFullyOpenReturn
 
 TEST_F(UsbLockProtocolTest, TheScannerDriversDeviceIsRefusedAndOthersAreNot)
 {
-    Helper scanner;
+    Helper scanner(ZELTRAK_TEST_HELPER);
     ASSERT_EQ(scanner.call(scanCommand(1, 4, kUri)), "scan 0");
 
     EXPECT_EQ(io.open(-1), 106);
@@ -139,7 +143,7 @@ TEST_F(UsbLockProtocolTest, TheScannerDriversDeviceIsRefusedAndOthersAreNot)
     EXPECT_GE(bench.findCall({"libusb_close(dev=1:4)"}), 0);
     EXPECT_EQ(bench.findCall({"libusb_claim_interface"}), -1);
     // Nothing of this process stays held.
-    Helper other;
+    Helper other(ZELTRAK_TEST_HELPER);
     EXPECT_EQ(other.call("trylock " + accessLock()), "trylock 0");
     EXPECT_EQ(other.call("unlock"), "unlock 0");
     EXPECT_EQ(bench.markerText(), "");
@@ -166,7 +170,7 @@ TEST_F(UsbLockProtocolTest, TheScannerDriversDeviceIsRefusedAndOthersAreNot)
 TEST_F(UsbLockProtocolTest, WithTheScannerLockFreeTheOpenHoldsItUntilClose)
 {
     ASSERT_EQ(io.open(-1), 0);
-    Helper scanner;
+    Helper scanner(ZELTRAK_TEST_HELPER);
     EXPECT_EQ(scanner.call("trylock " + scannerLock()), "trylock -1");
     EXPECT_EQ(io.close(), 0);
     EXPECT_EQ(scanner.call("trylock " + scannerLock()), "trylock 0");
@@ -183,7 +187,7 @@ TEST_F(UsbLockProtocolTest, AFailedOpenLeavesTheMarkerEmptyAndNoLockHeld)
 
     EXPECT_EQ(io.open(0), -6);
     EXPECT_EQ(bench.markerText(), "");
-    Helper other;
+    Helper other(ZELTRAK_TEST_HELPER);
     EXPECT_EQ(other.call("trylock " + accessLock()), "trylock 0");
     EXPECT_EQ(other.call("unlock"), "unlock 0");
     EXPECT_EQ(other.call("trylock " + scannerLock()), "trylock 0");

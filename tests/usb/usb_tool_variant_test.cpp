@@ -1,4 +1,7 @@
 // The management tool's locking design of the same UsbIO: in-process device list, older scanner files and codes.
+#include "ProgramRun.h"
+#include "Files.h"
+#include "HelperProcess.h"
 #include "UsbBench.h"
 
 #include "common/SystemPaths.h"
@@ -16,7 +19,7 @@
 #include <thread>
 #include <unistd.h>
 
-using namespace usbtest;
+using namespace testsupport;
 using testsupport::Helper;
 
 namespace {
@@ -35,7 +38,7 @@ protected:
 TEST_F(UsbToolVariantTest, TakesNeitherTheAccessLockNorTheMarker)
 {
     // Another process holding the library's access lock does not matter.
-    Helper other;
+    Helper other(ZELTRAK_TEST_HELPER);
     ASSERT_EQ(other.call("lock " + bench.path(zeltrak::paths::kUsbAccessLock)), "lock 0");
 
     UsbIO io(zeltrak::Variant::Tool);
@@ -83,14 +86,14 @@ TEST_F(UsbToolVariantTest, TheScannerIsProbedUnderTheOlderNamesBeforeOpening)
     ASSERT_EQ(io.resolveUrl(kUri), 0);
 
     // The library's scanner files say nothing to the tool.
-    Helper libraryScanner;
+    Helper libraryScanner(ZELTRAK_TEST_HELPER);
     ASSERT_EQ(libraryScanner.call("scan " + bench.path(zeltrak::paths::kScannerLock) + " " +
                                   bench.path(zeltrak::paths::kScannerInfo) + " 1 4 " + kUri),
               "scan 0");
     ASSERT_EQ(io.open(-1), 0);
     EXPECT_EQ(io.close(), 0);
 
-    Helper toolScanner;
+    Helper toolScanner(ZELTRAK_TEST_HELPER);
     ASSERT_EQ(toolScanner.call("scan " + bench.path(zeltrak::paths::kToolScannerLock) + " " +
                                bench.path(zeltrak::paths::kToolScannerInfo) + " 1 4 " + kUri),
               "scan 0");

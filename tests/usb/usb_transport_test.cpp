@@ -1,5 +1,7 @@
 // UsbIO and UsbApi against the emulated bus: binding, open and close, device ID, control and bulk traffic, faults.
+#include "Files.h"
 #include "UsbBench.h"
+#include "Waiting.h"
 
 #include "common/FileLocker.h"
 #include "common/SystemPaths.h"
@@ -17,7 +19,7 @@
 #include <string>
 #include <unistd.h>
 
-using namespace usbtest;
+using namespace testsupport;
 
 namespace {
 

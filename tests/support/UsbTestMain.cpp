@@ -1,5 +1,6 @@
-// Test entry of the USB tests: checks the emulated bus is loaded and a CUPS scheduler answers.
+// Test entry of programs on the emulated USB bus: checks the bus is loaded and a CUPS scheduler answers.
 #include "PrivateCupsd.h"
+#include "UsbBench.h"
 
 #include <QCoreApplication>
 
@@ -8,7 +9,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <memory>
 #include <string>
 
@@ -35,14 +35,14 @@ int main(int argc, char** argv)
 
     // Checked here rather than in a test environment, whose failure would
     // only skip the tests.
-    if (!dlsym(RTLD_DEFAULT, "zeltrak_usb_emulation")) {
+    if (!testsupport::usb_emulation_loaded()) {
         std::fprintf(stderr, "the USB emulation is not loaded: run with LD_LIBRARY_PATH naming its folder\n");
         return 1;
     }
     // The transport asks CUPS whether the device is printing before every
     // open and keeps off when CUPS cannot be asked, so the tests need a
-    // scheduler: the one the test run started (tests/usb/CMakeLists.txt), or
-    // one of their own.
+    // scheduler: the one the test run started (the usb_cupsd fixture of
+    // tests/usb/CMakeLists.txt), or one of their own.
     std::unique_ptr<testsupport::PrivateCupsd> cupsd;
     const char* given = std::getenv("CUPS_SERVER");
     const std::string shared = std::string(ZELTRAK_USB_TEST_CUPSD) + "/run/cups.sock";

@@ -1,14 +1,15 @@
 // The stage of one USB test: a private root for the lock files, the emulated bus, the simulated printer.
 #pragma once
 
-#include "../device/PrivateCupsd.h"
-#include "TestSupport.h"
+#include "PrinterSim.h"
+#include "TempDir.h"
+#include "TestRoot.h"
 
+#include <memory>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
-namespace usbtest {
+namespace testsupport {
 
 // One emulated printer; to_line() gives its line of the bus description.
 struct Device {
@@ -54,7 +55,7 @@ public:
     int findCall(const std::vector<std::string>& fragments, int from = 0) const;
 
     // Starts zeltrak-printersim with its USB side; printerSocket() is what
-    // a Device's printer field names.
+    // a Device's printer field names. Fails the test when it does not start.
     void startPrinter();
     std::string printerSocket() const { return m_dir / "printer-usb.sock"; }
     std::string jobDir() const { return m_dir / "jobs"; }
@@ -63,19 +64,17 @@ public:
     std::string markerText() const;
 
 private:
-    testsupport::TempDir m_dir;
-    testsupport::ScopedRoot m_root;
+    TempDir m_dir;
+    ScopedRoot m_root;
     std::string m_oldEmulation;
     bool m_hadEmulation = false;
-    pid_t m_printer = -1;
+    std::unique_ptr<PrinterSim> m_printer;
     int m_generation = 0;
 };
 
-// Runs a program (no shell) in this environment and captures its output.
-using ProgramRun = testsupport::RunResult;
-using testsupport::run;
+// True when the emulated libusb (sim/usb) is the one this process loaded:
+// test programs find it first through LD_LIBRARY_PATH, which their tests'
+// environment sets (ZELTRAK_USB_TEST_ENV in tests/support/CMakeLists.txt).
+bool usb_emulation_loaded();
 
-// The programs under test.
-std::string probe_program();
-
-}  // namespace usbtest
+}  // namespace testsupport

@@ -1,4 +1,4 @@
-// The printer's status, asked from the CUPS backend for colour pages.
+// The status query: the printer's status asked from the CUPS backend for colour pages.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +10,8 @@ inline constexpr size_t kStatusBlockSize = 108;
 inline constexpr size_t kDeviceIdSize = 2048;
 
 // Decodes the Base64 text after the first "STS:" of a device ID into at most
-// 108 bytes of `block`. Returns 1 when exactly 108 bytes were decoded, else 0.
+// 108 bytes of `block`, with the library's status-field decoder. Returns 1
+// when exactly 108 bytes were decoded, else 0.
 int DecodStatusFromDeviceID(const char* deviceId, unsigned char* block);
 
 // Whether the backend of this device URI can be asked for the device ID

@@ -1,19 +1,11 @@
 // A private CUPS scheduler for the tests, with the queues they talk to.
 #pragma once
 
+#include "ProgramRun.h"
+
 #include <string>
-#include <vector>
 
 namespace testsupport {
-
-struct RunResult {
-    int status = -1;  // exit status, or -1 when it did not run or exit
-    std::string out;
-    std::string err;
-};
-
-// Runs a program with an argument vector (no shell) and captures its output.
-RunResult run(const std::vector<std::string>& argv);
 
 // Starts a scheduler under a fresh /tmp work directory through
 // scripts/cupsd-private.sh and points this process (CUPS_SERVER, and a
@@ -47,5 +39,9 @@ private:
     std::string m_oldServer;
     bool m_hadServer = false;
 };
+
+// One scheduler for a whole test program, started on the first call and
+// stopped at exit; check ok() (it needs root).
+PrivateCupsd& shared_cupsd();
 
 }  // namespace testsupport

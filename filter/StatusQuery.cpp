@@ -1,7 +1,7 @@
-// The printer's status, asked from the CUPS backend for colour pages.
-#include "DeviceStatus.h"
+// The status query: the printer's status asked from the CUPS backend for colour pages.
+#include "StatusQuery.h"
 
-#include "common/Base64Alphabet.h"
+#include "status/StatusField.h"
 
 #include <cups/sidechannel.h>
 
@@ -10,37 +10,11 @@
 
 namespace zeltrak::filter {
 
-namespace {
-
-int base64Value(char c)
-{
-    return zeltrak::base64_value(static_cast<unsigned char>(c));
-}
-
-}  // namespace
-
 int DecodStatusFromDeviceID(const char* deviceId, unsigned char* block)
 {
     if (!block || !deviceId)
         return 0;
-    const char* sts = std::strstr(deviceId, "STS:");
-    if (!sts)
-        return 0;
-    size_t out = 0;
-    uint32_t acc = 0;
-    int bits = 0;
-    for (const char* p = sts + 4; *p && out < kStatusBlockSize; ++p) {
-        int v = base64Value(*p);
-        if (v < 0)
-            break;  // "=" fill, ";" or the next field
-        acc = (acc << 6) | uint32_t(v);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            block[out++] = uint8_t(acc >> bits);
-        }
-    }
-    return out == kStatusBlockSize ? 1 : 0;
+    return decodeStatusField(deviceId, block, kStatusBlockSize) == long(kStatusBlockSize) ? 1 : 0;
 }
 
 bool statusQueryApplies(const char* deviceUri, const char* software)

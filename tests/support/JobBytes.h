@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace jobtest {
+namespace testsupport {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -62,4 +62,4 @@ Bytes color_page(uint32_t width, uint32_t lines, const Bytes& jc, const Bytes& j
 // [512 zeros] UEL header job-start body UEL "@PJL EOJ\r\n".
 Bytes job(bool usb, bool color, const Bytes& body, const std::string& eoj = "@PJL EOJ\r\n");
 
-}  // namespace jobtest
+}  // namespace testsupport

@@ -1,29 +1,18 @@
 // Setting up the emulated bus, the private root and the simulated printer for a USB test.
 #include "UsbBench.h"
 
-#include "common/Log.h"
 #include "common/SystemPaths.h"
+
+#include "Files.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
+#include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
+#include <dlfcn.h>
 #include <sstream>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
-#ifndef ZELTRAK_PRINTERSIM
-#error "ZELTRAK_PRINTERSIM must name the simulated printer"
-#endif
-#ifndef ZELTRAK_PROBE
-#error "ZELTRAK_PROBE must name zeltrak-probe"
-#endif
-
-namespace usbtest {
+namespace testsupport {
 
 namespace {
 
@@ -55,7 +44,7 @@ std::string Device::to_line() const
 
 UsbBench::UsbBench() : m_root(m_dir.path())
 {
-    testsupport::make_dirs(m_dir / "tmp");
+    make_dirs(m_dir / "tmp");
     if (const char* old = std::getenv("ZELTRAK_USB_EMULATION")) {
         m_hadEmulation = true;
         m_oldEmulation = old;
@@ -66,11 +55,7 @@ UsbBench::UsbBench() : m_root(m_dir.path())
 
 UsbBench::~UsbBench()
 {
-    if (m_printer > 0) {
-        kill(m_printer, SIGTERM);
-        int status = 0;
-        waitpid(m_printer, &status, 0);
-    }
+    m_printer.reset();
     if (m_hadEmulation)
         setenv("ZELTRAK_USB_EMULATION", m_oldEmulation.c_str(), 1);
     else
@@ -84,7 +69,7 @@ void UsbBench::describe(const std::vector<Device>& devices)
         text += d.to_line() + "\n";
     // A new file each time: the emulation notices the change by its identity.
     const std::string temp = m_dir / ("bus.txt." + std::to_string(++m_generation));
-    testsupport::write_file(temp, text);
+    write_file(temp, text);
     ASSERT_EQ(rename(temp.c_str(), (m_dir / "bus.txt").c_str()), 0);
 }
 
@@ -96,12 +81,12 @@ std::string UsbBench::path(const char* fixedPath) const
 
 std::vector<std::string> UsbBench::calls() const
 {
-    return testsupport::split_lines(testsupport::read_file(m_dir / "usb-calls.log"));
+    return split_lines(read_file(m_dir / "usb-calls.log"));
 }
 
 std::string UsbBench::libraryLog() const
 {
-    return testsupport::read_file(path(zeltrak::paths::kLibraryLog));
+    return read_file(path(zeltrak::paths::kLibraryLog));
 }
 
 int UsbBench::findCall(const std::vector<std::string>& fragments, int from) const
@@ -119,28 +104,23 @@ int UsbBench::findCall(const std::vector<std::string>& fragments, int from) cons
 
 std::string UsbBench::markerText() const
 {
-    return testsupport::read_file(path(zeltrak::paths::kDeviceInUseMarker));
+    return read_file(path(zeltrak::paths::kDeviceInUseMarker));
 }
 
 void UsbBench::startPrinter()
 {
     const std::string portFile = m_dir / "printer.port";
-    m_printer = fork();
-    if (m_printer == 0) {
-        int devnull = open("/dev/null", O_RDWR);
-        dup2(devnull, 0);
-        dup2(devnull, 1);
-        execl(ZELTRAK_PRINTERSIM, ZELTRAK_PRINTERSIM, "--port", "0", "--port-file", portFile.c_str(), "--dir",
-              jobDir().c_str(), "--usb-socket", printerSocket().c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
     // The port file appears once both sides accept connections.
-    ASSERT_TRUE(testsupport::wait_until([&] { return testsupport::exists(portFile); }));
+    m_printer = std::make_unique<PrinterSim>(
+        std::vector<std::string>{"--port", "0", "--port-file", portFile, "--dir", jobDir(), "--usb-socket",
+                                 printerSocket()},
+        std::vector<std::string>{portFile}, m_dir.path());
+    ASSERT_TRUE(m_printer->ok()) << m_printer->error();
 }
 
-std::string probe_program()
+bool usb_emulation_loaded()
 {
-    return ZELTRAK_PROBE;
+    return dlsym(RTLD_DEFAULT, "zeltrak_usb_emulation") != nullptr;
 }
 
-}  // namespace usbtest
+}  // namespace testsupport

@@ -7,7 +7,7 @@ extern "C" {
 
 #include <bit>
 
-namespace jobtest {
+namespace testsupport {
 
 namespace {
 
@@ -207,4 +207,4 @@ Bytes job(bool usb, bool color, const Bytes& body, const std::string& eoj)
     return b;
 }
 
-}  // namespace jobtest
+}  // namespace testsupport

@@ -1,0 +1,12 @@
+// Waiting for a condition that another process or thread brings about.
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+namespace testsupport {
+
+// Polls cond every 5 ms until it is true; false after limit (something hangs).
+bool wait_until(const std::function<bool()>& cond, std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+}  // namespace testsupport
