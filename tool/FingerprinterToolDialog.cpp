@@ -17,6 +17,7 @@
 #include "status/Watcher.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
 #include <QEvent>
@@ -111,6 +112,12 @@ void FingerprinterToolDialog::changeEvent(QEvent* event)
     if (event->type() == QEvent::LanguageChange)
         retranslate();
     QDialog::changeEvent(event);
+}
+
+void FingerprinterToolDialog::closeEvent(QCloseEvent* event)
+{
+    // Not QDialog's, which would go through the empty reject and refuse.
+    event->accept();
 }
 
 void FingerprinterToolDialog::SelectionFunction()

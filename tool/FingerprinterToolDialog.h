@@ -25,6 +25,8 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // Accepts: closing the login ends the tool.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void retranslate();

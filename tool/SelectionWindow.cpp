@@ -5,6 +5,7 @@
 #include "LoginGlobals.h"
 #include "PanelIndexFile.h"
 
+#include <QCloseEvent>
 #include <QPainter>
 #include <QPushButton>
 
@@ -73,6 +74,11 @@ void SelectionWindow::select(int index)
         m_panels[i]->setVisible(i == index);
     update();
     SaveSetting();
+}
+
+void SelectionWindow::closeEvent(QCloseEvent* event)
+{
+    event->accept();
 }
 
 void SelectionWindow::paintEvent(QPaintEvent* event)

@@ -41,6 +41,8 @@ protected:
     QString indexPath() const { return m_indexPath; }
 
     void paintEvent(QPaintEvent* event) override;
+    // The title bar's close acts as the exit button.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QString m_indexPath;

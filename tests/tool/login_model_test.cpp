@@ -1,4 +1,5 @@
 // The login without widgets: input checks, role decision, the handshake and downloads against a simulated printer, the failed-login log.
+#include "AccountRequests.h"
 #include "AdminRecordFile.h"
 #include "CmdType.h"
 #include "FailedLoginLog.h"
@@ -26,21 +27,6 @@ using namespace tooltest;
 namespace {
 
 const QDateTime kNow(QDate(2026, 3, 4), QTime(5, 6, 7));
-
-// Adds an account as the logged-in operator; the printer's status.
-int add_account(Worker& worker, const char* name, const char* password, int role)
-{
-    _AUTHORIZE_SET_PERMISSION add {};
-    std::memcpy(add.OperationID, gOperationIDCode, sizeof add.OperationID);
-    add.Operation = zeltrak::protocol::kAddAccount;
-    std::strcpy(add.UserName, name);
-    std::strcpy(add.Password, password);
-    std::strcpy(add.ConfirmPassword, password);
-    add.Permission = static_cast<uint8_t>(role);
-    std::strcpy(add.Time, "20260101120000");
-    add.CheckCode = gCheckCode;
-    return worker.cmdFromUi(LS_CMD_set_Permission, kPrinterName, QVariant::fromValue(add));
-}
 
 QStringList names_in(const QString& path)
 {
@@ -150,7 +136,7 @@ void LoginModelTest::eachRoleLogsInAndLoadsItsLists()
     QVERIFY(gCheckCode != 0);
     QCOMPARE(std::strlen(gOperationIDCode), size_t(32));
     QVERIFY(!QFile::exists(auditors));
-    QCOMPARE(add_account(worker, "sec1", "secret1", 1), 0);
+    QCOMPARE(add_account(worker, kPrinterName, "sec1", "secret1", 1), 0);
 
     // Logged in again, the super administrator's list holds the new account.
     QCOMPARE(login.run("Admin", kFactoryPassword, kNow).kind, LoginOutcome::Accepted);
@@ -161,7 +147,7 @@ void LoginModelTest::eachRoleLogsInAndLoadsItsLists()
     out = login.run("sec1", "secret1", kNow);
     QCOMPARE(out.kind, LoginOutcome::Accepted);
     QCOMPARE(out.role, 1);
-    QCOMPARE(add_account(worker, "aud1", "secret2", 2), 0);
+    QCOMPARE(add_account(worker, kPrinterName, "aud1", "secret2", 2), 0);
     QCOMPARE(login.run("sec1", "secret1", kNow).kind, LoginOutcome::Accepted);
     QCOMPARE(names_in(admins), QStringList {"sec1"});
     QCOMPARE(names_in(auditors), QStringList {"aud1"});
