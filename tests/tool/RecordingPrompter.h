@@ -11,7 +11,11 @@ namespace tooltest {
 class RecordingPrompter : public Prompter {
 public:
     RecordingPrompter() { set_prompter(this); }
-    ~RecordingPrompter() override { set_prompter(nullptr); }
+    ~RecordingPrompter() override
+    {
+        if (&prompter() == this)
+            set_prompter(nullptr);
+    }
 
     void warning(QWidget*, const QString& title, const QString& text) override { boxes << title + "|" + text; }
     int exec(QDialog*) override { return dialogResult; }
