@@ -1,6 +1,7 @@
 // Checking a listed account's new password before the account panel sends it.
 #include "ChangePasswordDialog.h"
 
+#include "Artwork.h"
 #include "HoverCursor.h"
 #include "OwnPasswordChange.h"
 #include "Prompter.h"
@@ -16,7 +17,7 @@ ChangePasswordDialog::ChangePasswordDialog(QWidget* parent) : QDialog(parent)
     setFixedSize(420, 300);
     auto* picture = new QLabel(this);
     picture->setObjectName("ChangePWLab");
-    picture->setPixmap(QPixmap(":/image/ChangePW.png"));
+    picture->setPixmap(artwork(":/image/ChangePW.png"));
     picture->setGeometry(0, 0, 420, 300);
     m_new = new QLineEdit(this);
     m_new->setObjectName("InputNewPassowrd");

@@ -5,7 +5,7 @@
 
 namespace {
 
-QString tr(const char* text)
+QString translated(const char* text)
 {
     return QCoreApplication::translate("FingerprinterToolDialog", text);
 }
@@ -15,17 +15,17 @@ QString tr(const char* text)
 QString login_input_error(bool printerFound, const QString& user, const QString& password)
 {
     if (!printerFound)
-        return tr(QT_TRANSLATE_NOOP("FingerprinterToolDialog", "不能找到打印机"));
+        return translated(QT_TRANSLATE_NOOP("FingerprinterToolDialog", "不能找到打印机"));
     if (user.isEmpty())
-        return tr(QT_TRANSLATE_NOOP("FingerprinterToolDialog", "请输入用户名"));
+        return translated(QT_TRANSLATE_NOOP("FingerprinterToolDialog", "请输入用户名"));
     if (user.size() > 32)
-        return tr(QT_TRANSLATE_NOOP("FingerprinterToolDialog", "用户名长度不能超过32个字符"));
+        return translated(QT_TRANSLATE_NOOP("FingerprinterToolDialog", "用户名长度不能超过32个字符"));
     if (user.trimmed().isEmpty())
-        return tr(QT_TRANSLATE_NOOP("FingerprinterToolDialog", "用户名不能空字符"));
+        return translated(QT_TRANSLATE_NOOP("FingerprinterToolDialog", "用户名不能空字符"));
     if (password.isEmpty())
-        return tr(QT_TRANSLATE_NOOP("FingerprinterToolDialog", "请输入密码"));
+        return translated(QT_TRANSLATE_NOOP("FingerprinterToolDialog", "请输入密码"));
     if (password.size() > 16)
-        return tr(QT_TRANSLATE_NOOP("FingerprinterToolDialog", "密码长度不能超过16个字符"));
+        return translated(QT_TRANSLATE_NOOP("FingerprinterToolDialog", "密码长度不能超过16个字符"));
     return QString();
 }
 

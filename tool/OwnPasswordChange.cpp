@@ -12,7 +12,7 @@
 
 namespace {
 
-QString tr(const char* text)
+QString translated(const char* text)
 {
     return QCoreApplication::translate("PasswordChangeUI", text);
 }
@@ -22,9 +22,9 @@ QString tr(const char* text)
 QString password_length_error(const QString& password)
 {
     if (password.size() > 16)
-        return tr(QT_TRANSLATE_NOOP("PasswordChangeUI", "密码长度不能超过16个字符"));
+        return translated(QT_TRANSLATE_NOOP("PasswordChangeUI", "密码长度不能超过16个字符"));
     if (password.size() < 6)
-        return tr(QT_TRANSLATE_NOOP("PasswordChangeUI", "密码长度不能小于6个字符"));
+        return translated(QT_TRANSLATE_NOOP("PasswordChangeUI", "密码长度不能小于6个字符"));
     return QString();
 }
 
@@ -32,21 +32,21 @@ QString own_password_error(const QString& oldPassword, const QString& newPasswor
                            bool checkHeld)
 {
     if (oldPassword.isEmpty())
-        return tr(QT_TRANSLATE_NOOP("PasswordChangeUI", "旧密码不能为空"));
+        return translated(QT_TRANSLATE_NOOP("PasswordChangeUI", "旧密码不能为空"));
     if (QString e = password_length_error(oldPassword); !e.isEmpty())
         return e;
     if (checkHeld && oldPassword != gbpassWord)
-        return tr(QT_TRANSLATE_NOOP("PasswordChangeUI", "  旧密码错误  "));
+        return translated(QT_TRANSLATE_NOOP("PasswordChangeUI", "  旧密码错误  "));
     if (newPassword.isEmpty())
-        return tr(QT_TRANSLATE_NOOP("PasswordChangeUI", "请输入新密码"));
+        return translated(QT_TRANSLATE_NOOP("PasswordChangeUI", "请输入新密码"));
     if (QString e = password_length_error(newPassword); !e.isEmpty())
         return e;
     if (confirm.isEmpty())
-        return tr(QT_TRANSLATE_NOOP("PasswordChangeUI", "请输入确认密码"));
+        return translated(QT_TRANSLATE_NOOP("PasswordChangeUI", "请输入确认密码"));
     if (QString e = password_length_error(confirm); !e.isEmpty())
         return e;
     if (confirm != newPassword)
-        return tr(QT_TRANSLATE_NOOP("PasswordChangeUI", "确认密码错误"));
+        return translated(QT_TRANSLATE_NOOP("PasswordChangeUI", "确认密码错误"));
     return QString();
 }
 

@@ -1,10 +1,12 @@
 // The common frame of the panels.
 #include "PanelFrame.h"
 
+#include "Artwork.h"
+
 #include <QPainter>
 
 PanelFrame::PanelFrame(QWidget* parent, const char* objectName, const QString& background)
-    : QWidget(parent, Qt::FramelessWindowHint), m_background(background)
+    : QWidget(parent, Qt::FramelessWindowHint), m_background(artwork(background))
 {
     setObjectName(objectName);
     setFixedSize(800, 618);

@@ -1,6 +1,7 @@
 // The menu, the panel stack and the index file of a role's main window.
 #include "SelectionWindow.h"
 
+#include "Artwork.h"
 #include "HoverCursor.h"
 #include "LoginGlobals.h"
 #include "PanelIndexFile.h"
@@ -42,8 +43,8 @@ SelectionWindow::SelectionWindow(const char* className, const QString& indexFile
     setWindowTitle(tr("安全管理工具"));
     setStyleSheet(QString("%1{background-image: url(%2)}").arg(className, background));
     for (const Entry& e : entries) {
-        m_normal.append(QPixmap(e.normal));
-        m_pressed.append(QPixmap(e.pressed));
+        m_normal.append(artwork(e.normal));
+        m_pressed.append(artwork(e.pressed));
         m_buttons.append(image_button(this, e.button, e.x, e.y, kMenuWidth, kMenuHeight));
     }
     m_exit = image_button(this, exitName, 20, 560, 160, 44);

@@ -1,13 +1,12 @@
 // KRVTool: the security management tool's start: environment, single instance, translations, login dialog.
 #include "FingerprinterToolDialog.h"
+#include "LoginWindow.h"
 #include "SingleInstance.h"
 #include "ToolTranslations.h"
-#include "WindowPlacement.h"
 
 #include "common/Variant.h"
 
 #include <QApplication>
-#include <QIcon>
 
 #include <cstdlib>
 
@@ -22,12 +21,6 @@ int main(int argc, char** argv)
     if (!instance.acquire())
         return 0;
     install_translations(app);
-
-    auto* login = new FingerprinterToolDialog;
-    login->setAttribute(Qt::WA_DeleteOnClose);
-    login->setWindowIcon(QIcon(":/image/app.png"));
-    login->setStyleSheet("FingerprinterToolDialog{background-image: url(:/image/login.png)}");
-    centre_on_desktop(login);
-    login->show();
+    make_login_window()->show();
     return app.exec();
 }
