@@ -1,17 +1,21 @@
 // The role windows without a printer: stored panel indexes, the super administrator's hold on the accounts, the panel frames, the password dialog.
 #include "AuditorSelectionFunctionDialog.h"
 #include "ChangePasswordDialog.h"
+#include "FingerprinterToolDialog.h"
 #include "LoginGlobals.h"
 #include "RecordingPrompter.h"
 #include "SelectionFunctionDialog.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cups/cups.h>
 
 #include <memory>
 
@@ -65,6 +69,7 @@ private slots:
     void theSuperAdministratorStaysOnTheAccounts();
     void panelsSitRightOfTheMenu();
     void passwordDialogChecksBeforeItCloses();
+    void withoutPrintersTheLoginSaysSo();
 
 private:
     QTemporaryDir m_dir;
@@ -216,6 +221,30 @@ void SelectionTest::passwordDialogChecksBeforeItCloses()
     cancelled.show();
     QTest::mouseClick(cancelled.findChild<QPushButton*>("PWExitBtn"), Qt::LeftButton);
     QCOMPARE(cancelled.result(), 2);
+}
+
+void SelectionTest::withoutPrintersTheLoginSaysSo()
+{
+    // A scheduler that is not there: the printer list is empty.
+    qputenv("CUPS_SERVER", QFile::encodeName(m_dir.path() + "/no-scheduler.sock"));
+    cupsSetServer(nullptr);
+    FingerprinterToolDialog dialog;
+    auto* printers = dialog.findChild<QComboBox*>("SelectDeviceName");
+    QCOMPARE(printers->count(), 1);
+    QCOMPARE(printers->currentText(), QString("不能找到打印机"));
+    QVERIFY(!printers->isEnabled());
+    QCOMPARE(dialog.size(), QSize(1000, 618));
+    QCOMPARE(dialog.windowTitle(), QString("登录"));
+    QCOMPARE(dialog.findChild<QLineEdit*>("LoginPassword")->echoMode(), QLineEdit::Password);
+    QVERIFY(!dialog.findChild<QPushButton*>("Exit")->isEnabled());
+    dialog.show();
+    dialog.findChild<QLineEdit*>("LoginUserName")->setText("Admin");
+    dialog.findChild<QLineEdit*>("LoginPassword")->setText("secret1");
+    QTest::mouseClick(dialog.findChild<QPushButton*>("Login"), Qt::LeftButton);
+    QCOMPARE(m_prompter->boxes, QStringList {"登录|不能找到打印机"});
+    // Escape leaves the login open.
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QVERIFY(dialog.isVisible());
 }
 
 QTEST_MAIN(SelectionTest)
