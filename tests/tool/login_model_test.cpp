@@ -54,6 +54,7 @@ private slots:
     void roleByte_data();
     void roleByte();
     void eachRoleLogsInAndLoadsItsLists();
+    void aSecurityAdministratorLoadsSwitchesUsersAndMachines();
     void refusalAndUnreachablePrinterDiffer();
     void settingsFolderIsPrivate();
     void failedLoginLogMasksThePassword();
@@ -161,6 +162,54 @@ void LoginModelTest::eachRoleLogsInAndLoadsItsLists()
     QCOMPARE(out.kind, LoginOutcome::Accepted);
     QCOMPARE(out.role, 2);
     QCOMPARE(gPermission, 2);
+}
+
+void LoginModelTest::aSecurityAdministratorLoadsSwitchesUsersAndMachines()
+{
+    // No identity file in this root: the machine ID falls back.
+    QTemporaryDir root;
+    qputenv("ZELTRAK_ROOT", QFile::encodeName(root.path()));
+    LoopbackWorker worker;
+    LoginSequence login(worker, kPrinterName);
+    QCOMPARE(login.run("Admin", kFactoryPassword, kNow).kind, LoginOutcome::Accepted);
+    QCOMPARE(add_account(worker, kPrinterName, "sec1", "secret1", 1), 0);
+    QCOMPARE(login.run("sec1", "secret1", kNow).kind, LoginOutcome::Accepted);
+
+    _AUTHORIZE_SET_SECURITYFUNCTION on {};
+    on.Function = zeltrak::protocol::kUserWhitelist;
+    on.State = 1;
+    std::memcpy(on.OperationID, gOperationIDCode, sizeof on.OperationID);
+    on.Permission = 1;
+    on.CheckCode = gCheckCode;
+    QCOMPARE(worker.cmdFromUi(LS_CMD_set_Security_Function, kPrinterName, QVariant::fromValue(on)), 0);
+    _AUTHORIZE_SET_WHITELIST_USER user {};
+    user.Operation = zeltrak::protocol::kAddEntry;
+    std::strcpy(user.UserName, "alice");
+    std::strcpy(user.Time, "20260203040506");
+    std::memcpy(user.OperationID, gOperationIDCode, sizeof user.OperationID);
+    user.Permission = 1;
+    user.CheckCode = gCheckCode;
+    QCOMPARE(worker.cmdFromUi(LS_CMD_set_User_Whitelist, kPrinterName, QVariant::fromValue(user)), 0);
+    _AUTHORIZE_SET_WHITELIST_MACHINE pc {};
+    std::memcpy(pc.OperationID, gOperationIDCode, sizeof pc.OperationID);
+    pc.Permission = 1;
+    pc.Operation = zeltrak::protocol::kAddEntry;
+    std::strcpy(pc.CPUID, "CPU-1");
+    std::strcpy(pc.PCID, "PC-0001");
+    std::strcpy(pc.Time, "20260203040507");
+    pc.CheckCode = gCheckCode;
+    QCOMPARE(worker.cmdFromUi(LS_CMD_set_Machine_Whitelist, kPrinterName, QVariant::fromValue(pc)), 0);
+
+    QCOMPARE(login.run("sec1", "secret1", kNow).kind, LoginOutcome::Accepted);
+    QCOMPARE(int(gUserWhitelistFunction), 1);
+    QCOMPARE(int(gDeviceWhitelistFunction), 0);
+    QCOMPARE(m_NormalList.size(), 1);
+    QCOMPARE(m_NormalList[0].get(FileRecord_Tag::Name), QString("alice"));
+    QCOMPARE(m_NormalList[0].get(FileRecord_Tag::Date), QString("2026.02.03_04:05:06"));
+    QCOMPARE(m_DeviceList.size(), 1);
+    QCOMPARE(m_DeviceList[0].get(FileRecord_Tag::PcId), QString("PC-0001"));
+    QCOMPARE(m_DeviceList[0].get(FileRecord_Tag::CpuId), QString("0123456789ABCD"));
+    qunsetenv("ZELTRAK_ROOT");
 }
 
 void LoginModelTest::refusalAndUnreachablePrinterDiffer()
