@@ -1,0 +1,62 @@
+// Setting up the emulated USB printer and its queue for the tool's tests.
+#include "ToolUsbStage.h"
+
+#include "Files.h"
+#include "PrivateCupsd.h"
+#include "ProgramRun.h"
+
+#include <cups/cups.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+#ifndef ZELTRAK_USB_TEST_CUPSD
+#error "ZELTRAK_USB_TEST_CUPSD must name the shared scheduler's work directory"
+#endif
+
+namespace tooltest {
+
+ToolUsbStage::ToolUsbStage() : m_queue("ZtTool" + std::to_string(getpid()))
+{
+    testsupport::make_dirs(m_bench.jobDir());
+    const std::string portFile = m_bench.root() + "/printer.port";
+    m_printer = std::make_unique<testsupport::PrinterSim>(
+        std::vector<std::string> {"--port", "0", "--port-file", portFile, "--dir", m_bench.jobDir(), "--usb-socket",
+                                  m_bench.printerSocket()},
+        std::vector<std::string> {portFile}, m_bench.root());
+    if (!m_printer->ok()) {
+        m_error = m_printer->error();
+        return;
+    }
+    testsupport::Device device;
+    device.printer = m_bench.printerSocket();
+    m_bench.describe({device});
+    const testsupport::RunResult r = testsupport::run({"lpadmin", "-p", m_queue, "-E", "-v", testsupport::kUri});
+    if (r.status != 0)
+        m_error = "lpadmin: " + r.err;
+}
+
+ToolUsbStage::~ToolUsbStage()
+{
+    testsupport::run({"lpadmin", "-x", m_queue});
+}
+
+std::string ToolUsbStage::stateText() const
+{
+    return testsupport::read_file(m_bench.jobDir() + "/printer-state");
+}
+
+bool use_usb_test_scheduler()
+{
+    const std::string shared = std::string(ZELTRAK_USB_TEST_CUPSD) + "/run/cups.sock";
+    const testsupport::RunResult r = testsupport::run({"env", "CUPS_SERVER=" + shared, "lpstat", "-r"});
+    if (r.status == 0 && r.out.find("is running") != std::string::npos) {
+        setenv("CUPS_SERVER", shared.c_str(), 1);
+        cupsSetServer(nullptr);
+        return true;
+    }
+    static testsupport::PrivateCupsd own;
+    return own.ok();
+}
+
+}  // namespace tooltest

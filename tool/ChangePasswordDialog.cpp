@@ -1,0 +1,76 @@
+// Checking a listed account's new password before the account panel sends it.
+#include "ChangePasswordDialog.h"
+
+#include "Artwork.h"
+#include "HoverCursor.h"
+#include "OwnPasswordChange.h"
+#include "Prompter.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+ChangePasswordDialog::ChangePasswordDialog(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("ChangePasswordDialog");
+    setWindowTitle(tr("密码修改"));
+    setFixedSize(420, 300);
+    auto* picture = new QLabel(this);
+    picture->setObjectName("ChangePWLab");
+    picture->setPixmap(artwork(":/image/ChangePW.png"));
+    picture->setGeometry(0, 0, 420, 300);
+    m_new = new QLineEdit(this);
+    m_new->setObjectName("InputNewPassowrd");
+    m_new->setEchoMode(QLineEdit::Password);
+    m_new->setGeometry(150, 90, 220, 32);
+    m_confirm = new QLineEdit(this);
+    m_confirm->setObjectName("ConfirmNewPassword");
+    m_confirm->setEchoMode(QLineEdit::Password);
+    m_confirm->setGeometry(150, 150, 220, 32);
+    auto* done = new QPushButton(this);
+    done->setObjectName("PWDoneBtn");
+    done->setGeometry(70, 222, 120, 40);
+    auto* exit = new QPushButton(this);
+    exit->setObjectName("PWExitBtn");
+    exit->setGeometry(230, 222, 120, 40);
+    for (QPushButton* b : {done, exit}) {
+        b->setFlat(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoDefault(false);
+        b->setStyleSheet("QPushButton{border: none; background-color: transparent; }");
+    }
+    HoverCursor::install(this, {done, exit});
+    connect(done, &QPushButton::clicked, this, &ChangePasswordDialog::ChangeNewPassword);
+    connect(exit, &QPushButton::clicked, this, &ChangePasswordDialog::CancelChangePassword);
+}
+
+QString ChangePasswordDialog::GetNewPassword() const
+{
+    return m_new->text();
+}
+
+QString ChangePasswordDialog::GetConfirmNewPassword() const
+{
+    return m_confirm->text();
+}
+
+void ChangePasswordDialog::ChangeNewPassword()
+{
+    const QString title = tr("密码修改");
+    const QString fresh = m_new->text();
+    const QString confirm = m_confirm->text();
+    QString error;
+    if (fresh.isEmpty())
+        error = tr("请输入新密码");
+    else if (error = password_length_error(fresh); error.isEmpty()) {
+        if (confirm.isEmpty())
+            error = tr("请输入确认密码");
+        else if (error = password_length_error(confirm); error.isEmpty() && confirm != fresh)
+            error = tr("输入的新密码和确认密码不相同");
+    }
+    if (!error.isEmpty()) {
+        prompter().warning(this, title, error);
+        return;
+    }
+    done(1);
+}

@@ -1,0 +1,48 @@
+// PanelFrame: a 800 x 618 panel of a selection window, painted with its background picture.
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+// The base of every panel: frameless child, hidden at first, fixed size,
+// named by its class so windows and tests find it.
+class PanelFrame : public QWidget {
+    Q_OBJECT
+public:
+    PanelFrame(QWidget* parent, const char* objectName, const QString& background);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap m_background;
+};
+
+// The panels still to be filled: accounts, machines, users, switches, audit logs.
+class SecurityFuncSettingUI : public PanelFrame {
+    Q_OBJECT
+public:
+    explicit SecurityFuncSettingUI(QWidget* parent)
+        : PanelFrame(parent, "SecurityFuncSettingUI", ":/image/SecurityUI.png") {}
+};
+class NormalUserAuthorizesUI : public PanelFrame {
+    Q_OBJECT
+public:
+    explicit NormalUserAuthorizesUI(QWidget* parent)
+        : PanelFrame(parent, "NormalUserAuthorizesUI", ":/image/NormalUserUI.png") {}
+};
+class DeviceAuthorizesUI : public PanelFrame {
+    Q_OBJECT
+public:
+    explicit DeviceAuthorizesUI(QWidget* parent) : PanelFrame(parent, "DeviceAuthorizesUI", ":/image/DeviceUI.png") {}
+};
+class AdminAuthorizesUI : public PanelFrame {
+    Q_OBJECT
+public:
+    explicit AdminAuthorizesUI(QWidget* parent) : PanelFrame(parent, "AdminAuthorizesUI", ":/image/AdminUI.png") {}
+};
+class AuditorMgnUI : public PanelFrame {
+    Q_OBJECT
+public:
+    explicit AuditorMgnUI(QWidget* parent) : PanelFrame(parent, "AuditorMgnUI", ":/image/AuditorDailyMgnUI.png") {}
+};

@@ -1,0 +1,500 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>ChangePasswordDialog</name>
+    <message>
+        <location filename="../ChangePasswordDialog.cpp" line="15"/>
+        <location filename="../ChangePasswordDialog.cpp" line="58"/>
+        <source>密码修改</source>
+        <translation>Change Password</translation>
+    </message>
+    <message>
+        <location filename="../ChangePasswordDialog.cpp" line="63"/>
+        <source>请输入新密码</source>
+        <translation>Enter the new password</translation>
+    </message>
+    <message>
+        <location filename="../ChangePasswordDialog.cpp" line="66"/>
+        <source>请输入确认密码</source>
+        <translation>Enter the confirmation</translation>
+    </message>
+    <message>
+        <location filename="../ChangePasswordDialog.cpp" line="68"/>
+        <source>输入的新密码和确认密码不相同</source>
+        <translation>The new password and its confirmation differ</translation>
+    </message>
+</context>
+<context>
+    <name>FingerprinterToolDialog</name>
+    <message>
+        <location filename="../FingerprinterToolDialog.cpp" line="97"/>
+        <location filename="../LoginInput.cpp" line="18"/>
+        <source>不能找到打印机</source>
+        <translation>No printer found</translation>
+    </message>
+    <message>
+        <location filename="../FingerprinterToolDialog.cpp" line="107"/>
+        <location filename="../FingerprinterToolDialog.cpp" line="127"/>
+        <location filename="../FingerprinterToolDialog.cpp" line="160"/>
+        <location filename="../FingerprinterToolDialog.cpp" line="163"/>
+        <source>登录</source>
+        <translation>Log In</translation>
+    </message>
+    <message>
+        <location filename="../FingerprinterToolDialog.cpp" line="147"/>
+        <source>指令发送失败，此帐户无法登陆!</source>
+        <translation>A command could not be sent; this account cannot log in!</translation>
+    </message>
+    <message>
+        <location filename="../FingerprinterToolDialog.cpp" line="160"/>
+        <source>登录失败           </source>
+        <translation>Login failed</translation>
+    </message>
+    <message>
+        <location filename="../FingerprinterToolDialog.cpp" line="163"/>
+        <source>3次登录失败(密码或用户名错误)，已计入日志</source>
+        <translation>Three failed logins (wrong user name or password); this has been logged</translation>
+    </message>
+    <message>
+        <location filename="../FingerprinterToolDialog.cpp" line="166"/>
+        <source>打开文件</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <location filename="../LoginInput.cpp" line="20"/>
+        <source>请输入用户名</source>
+        <translation>Enter the user name</translation>
+    </message>
+    <message>
+        <location filename="../LoginInput.cpp" line="22"/>
+        <source>用户名长度不能超过32个字符</source>
+        <translation>The user name must not exceed 32 characters</translation>
+    </message>
+    <message>
+        <location filename="../LoginInput.cpp" line="24"/>
+        <source>用户名不能空字符</source>
+        <translation>The user name must not be blank</translation>
+    </message>
+    <message>
+        <location filename="../LoginInput.cpp" line="26"/>
+        <source>请输入密码</source>
+        <translation>Enter the password</translation>
+    </message>
+    <message>
+        <location filename="../LoginInput.cpp" line="28"/>
+        <source>密码长度不能超过16个字符</source>
+        <translation>The password must not exceed 16 characters</translation>
+    </message>
+    <message>
+        <location filename="../LoginSequence.cpp" line="29"/>
+        <source>打印机正在使用中，请稍后再试</source>
+        <translation>The printer is in use. Please try again later</translation>
+    </message>
+    <message>
+        <location filename="../LoginSequence.cpp" line="30"/>
+        <source>无法连接打印机，请检查打印机的连接和电源</source>
+        <translation>The printer cannot be reached. Check its connection and power</translation>
+    </message>
+</context>
+<context>
+    <name>OwnPasswordPanel</name>
+    <message>
+        <location filename="../PasswordChangeUI.cpp" line="43"/>
+        <source>修改密码</source>
+        <translation>Change Password</translation>
+    </message>
+    <message>
+        <location filename="../PasswordChangeUI.cpp" line="51"/>
+        <source>修改密码失败       </source>
+        <translation>The password could not be changed</translation>
+    </message>
+    <message>
+        <location filename="../PasswordChangeUI.cpp" line="54"/>
+        <source>修改密码成功       </source>
+        <translation>The password has been changed</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordChangeUI</name>
+    <message>
+        <location filename="../OwnPasswordChange.cpp" line="25"/>
+        <source>密码长度不能超过16个字符</source>
+        <translation>The password must not exceed 16 characters</translation>
+    </message>
+    <message>
+        <location filename="../OwnPasswordChange.cpp" line="27"/>
+        <source>密码长度不能小于6个字符</source>
+        <translation>The password must have at least 6 characters</translation>
+    </message>
+    <message>
+        <location filename="../OwnPasswordChange.cpp" line="35"/>
+        <source>旧密码不能为空</source>
+        <translation>Enter the old password</translation>
+    </message>
+    <message>
+        <location filename="../OwnPasswordChange.cpp" line="39"/>
+        <source>  旧密码错误  </source>
+        <translation>Wrong old password</translation>
+    </message>
+    <message>
+        <location filename="../OwnPasswordChange.cpp" line="41"/>
+        <source>请输入新密码</source>
+        <translation>Enter the new password</translation>
+    </message>
+    <message>
+        <location filename="../OwnPasswordChange.cpp" line="45"/>
+        <source>请输入确认密码</source>
+        <translation>Enter the confirmation</translation>
+    </message>
+    <message>
+        <location filename="../OwnPasswordChange.cpp" line="49"/>
+        <source>确认密码错误</source>
+        <translation>The confirmation does not match</translation>
+    </message>
+</context>
+<context>
+    <name>PathError</name>
+    <message>
+        <location filename="../PathErrorMessage.cpp" line="14"/>
+        <source>权限不足，重新选择存放位置</source>
+        <translation>Permission denied; choose another location</translation>
+    </message>
+    <message>
+        <location filename="../PathErrorMessage.cpp" line="15"/>
+        <source>路径名过程中存在太多的符号连接,重新选择存放位置</source>
+        <translation>The path has too many symbolic links; choose another location</translation>
+    </message>
+    <message>
+        <location filename="../PathErrorMessage.cpp" line="16"/>
+        <source>路径名太长,重新选择存放位置</source>
+        <translation>The path is too long; choose another location</translation>
+    </message>
+    <message>
+        <location filename="../PathErrorMessage.cpp" line="17"/>
+        <source>路径名中的目录不存在或是无效的符号连接,重新选择存放位置</source>
+        <translation>A folder of the path does not exist or is a broken link; choose another location</translation>
+    </message>
+    <message>
+        <location filename="../PathErrorMessage.cpp" line="18"/>
+        <source>路径名中当作目录的组件并非目录,重新选择存放位置</source>
+        <translation>A part of the path is not a folder; choose another location</translation>
+    </message>
+    <message>
+        <location filename="../PathErrorMessage.cpp" line="19"/>
+        <source>文件系统只读,重新选择存放位置</source>
+        <translation>The file system is read-only; choose another location</translation>
+    </message>
+    <message>
+        <location filename="../PathErrorMessage.cpp" line="20"/>
+        <source>此目录不能存放文件,重新选择存放位置</source>
+        <translation>Files cannot be stored in this folder; choose another location</translation>
+    </message>
+</context>
+<context>
+    <name>SelectionFunctionDialog</name>
+    <message>
+        <location filename="../SelectionFunctionDialog.cpp" line="49"/>
+        <source>安全管理工具</source>
+        <translation>Security Management Tool</translation>
+    </message>
+    <message>
+        <location filename="../SelectionFunctionDialog.cpp" line="49"/>
+        <source>超级管理员不能使用此功能</source>
+        <translation>The super administrator cannot use this function</translation>
+    </message>
+</context>
+<context>
+    <name>SelectionWindow</name>
+    <message>
+        <location filename="../SelectionWindow.cpp" line="42"/>
+        <source>安全管理工具</source>
+        <translation>Security Management Tool</translation>
+    </message>
+</context>
+<context>
+    <name>StatusTexts</name>
+    <message>
+        <location filename="../StatusTexts.cpp" line="29"/>
+        <source>ResStr_Printing</source>
+        <translation>Printing</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="30"/>
+        <source>ResStr_WarmingUp</source>
+        <translation>Warming up</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="31"/>
+        <source>ResStr_Print_Cancelling</source>
+        <translation>Cancelling the print job</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="32"/>
+        <source>ResStr_Processing</source>
+        <translation>Processing</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="33"/>
+        <location filename="../StatusTexts.cpp" line="34"/>
+        <source>ResStr_Copying</source>
+        <translation>Copying</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="35"/>
+        <source>ResStr_Copy_Cancelling</source>
+        <translation>Cancelling the copy</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="36"/>
+        <source>ResStr_ID_Card_Mode</source>
+        <translation>ID card copy mode</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="37"/>
+        <location filename="../StatusTexts.cpp" line="38"/>
+        <source>ResStr_Scanning</source>
+        <translation>Scanning</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="39"/>
+        <source>ResStr_Scan_Cancelling</source>
+        <translation>Cancelling the scan</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="40"/>
+        <source>ResStr_Scanner_Busy</source>
+        <translation>The scanner is busy</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="41"/>
+        <source>ResStr_Toner_Near_End</source>
+        <translation>The toner is low</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="42"/>
+        <source>ResStr_Waiting_2nd_pages_when_print_manual_duplex_job</source>
+        <translation>Turn the pages over and put them back for the second side</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="43"/>
+        <source>ResStr_OPC_Near_End</source>
+        <translation>The drum is near its end</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="44"/>
+        <source>ResStr_Paper_Jam__Paper_Remained</source>
+        <translation>Paper jam: paper remains inside</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="45"/>
+        <source>ResStr_Paper_Jam__Nofeed</source>
+        <translation>Paper jam: paper was not fed</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="46"/>
+        <source>ResStr_Paper_Jam__Regist</source>
+        <translation>Paper jam at the registration roller</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="47"/>
+        <source>ResStr_Paper_Jam__Exit_NotReach</source>
+        <translation>Paper jam: the paper did not reach the exit</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="48"/>
+        <source>ResStr_Paper_Jam__Exit</source>
+        <translation>Paper jam at the exit</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="49"/>
+        <source>ResStr_Cover_Open</source>
+        <translation>The cover is open</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="50"/>
+        <source>ResStr_PDL_Memory_Overflow</source>
+        <translation>The printer ran out of memory</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="51"/>
+        <source>ResStr_No_Toner_Cartridge</source>
+        <translation>No toner cartridge</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="52"/>
+        <source>ResStr_Please_Replace_Toner</source>
+        <translation>Please replace the toner cartridge</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="53"/>
+        <source>ResStr_FW_Updating</source>
+        <translation>Updating the firmware</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="54"/>
+        <source>ResStr_Overheat</source>
+        <translation>The printer is too hot</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="55"/>
+        <source>ResStr_Polygon_Motor_on_timeout_error</source>
+        <translation>Polygon motor start time-out</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="56"/>
+        <source>ResStr_Polygon_Motor_off_timeout_error</source>
+        <translation>Polygon motor stop time-out</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="57"/>
+        <source>ResStr_Polygon_Motor_lock_signal_error</source>
+        <translation>Polygon motor lock signal error</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="58"/>
+        <source>ResStr_Beam_synchronize_error</source>
+        <translation>Beam synchronisation error</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="59"/>
+        <source>ResStr_Bias_leak</source>
+        <translation>Bias leak</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="60"/>
+        <source>ResStr_plate_action_error</source>
+        <translation>Plate action error</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="61"/>
+        <source>ResStr_Main_Motor_error</source>
+        <translation>Main motor error</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="62"/>
+        <source>ResStr_Fan_Motor_error</source>
+        <translation>Fan motor error</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="63"/>
+        <source>ResStr_Fuser_thermistor_error</source>
+        <translation>Fuser thermistor error</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="64"/>
+        <source>ResStr_Fuser_reload_error</source>
+        <translation>Fuser reload error</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="65"/>
+        <source>ResStr_High_temperature_soft_check_error</source>
+        <translation>High temperature (soft check)</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="66"/>
+        <source>ResStr_High_temperature_hard_check_error</source>
+        <translation>High temperature (hard check)</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="67"/>
+        <source>ResStr_Fuser_full_heater_error</source>
+        <translation>Fuser heater error</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="68"/>
+        <source>ResStr_Fuser_3times_jam_error</source>
+        <translation>Three jams in the fuser</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="69"/>
+        <source>ResStr_Low_voltage_fuser_reload_error</source>
+        <translation>Low-voltage fuser reload error</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="70"/>
+        <source>ResStr_Machine_thermistor_error</source>
+        <translation>Machine thermistor error</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="71"/>
+        <source>ResStr_Print_request_signal_doesnt_come</source>
+        <translation>The print request signal did not come</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="72"/>
+        <source>ResStr_USB_write_failed_during_scan_job_cancelling</source>
+        <translation>USB write failed while cancelling the scan</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="73"/>
+        <source>ResStr_NET_write_failed_during_scan_job_cancelling</source>
+        <translation>Network write failed while cancelling the scan</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="74"/>
+        <source>ResStr_Scanner_not_found_home_position</source>
+        <translation>The scanner did not find its home position</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="75"/>
+        <source>ResStr_Wireless_Dongle_Config_Fail</source>
+        <translation>The wireless adapter could not be configured</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="76"/>
+        <source>ResStr_Scan_Calibration_Error</source>
+        <translation>Scan calibration error</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="79"/>
+        <source>ResStr_Turn_off_the_printer__and_turn_it_on_again_Contact_customer_support_if_this_failure_is_repeated_SCxxx</source>
+        <translation>Turn the printer off and on again. Contact customer support if this error comes back. </translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="82"/>
+        <source>ResStr_Please_contact_customer_support__SCxxx</source>
+        <translation>Please contact customer support. </translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="105"/>
+        <source>ResStr_Turn_card_over_to_copy_the_reverse_</source>
+        <translation>Turn the card over to copy its back</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="107"/>
+        <source>ResStr_Place_Next_Page</source>
+        <translation>Place the next page</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="111"/>
+        <source>ResStr_Toner_End_ABC_Plus</source>
+        <translation>The toner is empty. Replace the toner cartridge</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="111"/>
+        <source>ResStr_Toner_End_ABC</source>
+        <translation>The toner is empty</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="113"/>
+        <source>ResStr_OPC_End_ABC_Plus</source>
+        <translation>The drum has reached its end. Replace the drum</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="113"/>
+        <source>ResStr_OPC_End_ABC</source>
+        <translation>The drum has reached its end</translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="115"/>
+        <source>ResStr_DMA_Error_SCxxx</source>
+        <translation>Please contact customer support. </translation>
+    </message>
+    <message>
+        <location filename="../StatusTexts.cpp" line="115"/>
+        <source>ResStr_DMA_Error</source>
+        <translation>DMA error</translation>
+    </message>
+</context>
+</TS>
