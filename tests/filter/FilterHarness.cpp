@@ -144,12 +144,13 @@ FilterResult runFilter(const TestRoot& root, const std::string& ppd, const std::
     };
     for (auto& [k, v] : extra.env)
         env[k] = v;
-    return runFilterRaw(root, args, env, extra.termOnStderr);
+    return runFilterRaw(root, args, env, extra.termOnStderr, {}, extra.signal, extra.inChild);
 }
 
 FilterResult runFilterRaw(const TestRoot& root, const std::vector<std::string>& args,
                           const std::map<std::string, std::string>& env,
-                          const std::string& termOnStderr, const std::string& stdinData)
+                          const std::string& termOnStderr, const std::string& stdinData, int signal,
+                          const std::function<void()>& inChild)
 {
     int outPipe[2], errPipe[2], inPipe[2];
     if (pipe(outPipe) || pipe(errPipe) || pipe(inPipe))
@@ -161,6 +162,8 @@ FilterResult runFilterRaw(const TestRoot& root, const std::vector<std::string>& 
         dup2(errPipe[1], 2);
         for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1], inPipe[0], inPipe[1]})
             close(fd);
+        if (inChild)
+            inChild();
         std::vector<std::string> envStrings = {"ZELTRAK_ROOT=" + root.path(), "TMPDIR=" + root.file("tmp"),
                                                "PATH=/usr/bin:/bin"};
         for (auto& [k, v] : env)
@@ -210,7 +213,7 @@ FilterResult runFilterRaw(const TestRoot& root, const std::vector<std::string>& 
             (i == 0 ? r.out : r.err).append(buf, size_t(n));
         }
         if (!termSent && !termOnStderr.empty() && r.err.find(termOnStderr) != std::string::npos) {
-            kill(pid, SIGTERM);
+            kill(pid, signal);
             termSent = true;
         }
     }
