@@ -38,6 +38,7 @@ struct FilterResult {
     int status = -1;          // exit status, or 128 + signal
     std::string out;          // the job stream
     std::string err;          // the stderr protocol lines
+    long maxRssKb = 0;        // the filter's peak resident memory
 };
 
 // A private root for the filter's fixed paths (the engine library under

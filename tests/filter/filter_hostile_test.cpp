@@ -48,6 +48,23 @@ RasterPage tinyPage(unsigned mark)
     return p;
 }
 
+// A colour page whose raster ends after its header (the harness writes no
+// lines for a page this large). Width and height 0: the page's printable area.
+std::string headerOnlyColourPage(const std::string& name, unsigned widthPt, unsigned heightPt, unsigned resolution,
+                                 unsigned width = 0, unsigned height = 0)
+{
+    RasterPage p;
+    p.colour = true;
+    p.widthPt = widthPt;
+    p.heightPt = heightPt;
+    p.resolution = resolution;
+    p.width = width;
+    p.height = height;
+    std::string path = writePages(name, {p});
+    EXPECT_LE(fs::file_size(path), 2048u) << name;
+    return path;
+}
+
 // A backend's side channel on descriptor 4 of the filter that answers every
 // device-ID request with `deviceId`.
 class SideChannel {
@@ -224,14 +241,7 @@ TEST_F(FilterHostileTest, AbsurdPagesFailFastAloud)
 {
     // A 1,800-byte raster announcing a 109-inch colour page (65472 x 65536
     // pixels at 600 dpi): header only, no lines.
-    RasterPage giant;
-    giant.colour = true;
-    giant.widthPt = 7857;
-    giant.heightPt = 7864;
-    giant.width = 65472;
-    giant.height = 65536;
-    std::string giantRaster = writePages("giant.ras", {giant});
-    ASSERT_LE(fs::file_size(giantRaster), 2048u);
+    std::string giantRaster = headerOnlyColourPage("giant.ras", 7857, 7864, 600, 65472, 65536);
     // An A4 page announcing many more lines than A4 holds.
     RasterPage tall;
     tall.height = 65536;
@@ -273,6 +283,28 @@ TEST_F(FilterHostileTest, ARasterThatEndsMidPageEndsThePage)
     EXPECT_NE(r.err.find("ERROR: Unable read raster data!\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("INFO: Processing page 1, 1%"), std::string::npos) << "lines past the end were processed";
     EXPECT_EQ(markedLines(parse(r.out)), (std::vector<int>{50}));
+}
+
+TEST_F(FilterHostileTest, PlanesTakeMemoryOnlyForTheLinesThatCame)
+{
+    // A Legal colour page at 1200 dpi (four planes of 21 MB) whose raster
+    // ends after its header.
+    std::string raster = headerOnlyColourPage("legal1200.ras", 612, 1008, 1200);
+    FilterResult r = runFilter(root, ppdPath(kColour), "DrvResolution=1200dpi", raster);
+    EXPECT_NE(r.err.find("ERROR: Unable read raster data!\n"), std::string::npos) << r.err;
+    EXPECT_LT(r.maxRssKb, 60 * 1024) << "the planes were taken whole";
+
+    // The same page where the planes do not fit the address space: an
+    // ERROR line and exit status 1, not an uncaught exception.
+    r = runFilter(root, ppdPath(kColour), "DrvResolution=1200dpi", raster, {.inChild = [] {
+                      struct rlimit lim = {128u << 20, 128u << 20};
+                      setrlimit(RLIMIT_AS, &lim);
+                  }});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(r.err.find("ERROR: Not enough memory for the page\n") != std::string::npos ||
+                r.err.find("ERROR: Unable to start the page's workers") != std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("terminate"), std::string::npos) << r.err;
 }
 
 TEST_F(FilterHostileTest, ASpooledJobHoldsOneDescriptorWhateverItsPageCount)
