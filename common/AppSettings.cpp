@@ -2,6 +2,7 @@
 #include "common/AppSettings.h"
 
 #include "common/Log.h"
+#include "common/SafeText.h"
 #include "common/SystemPaths.h"
 #include "common/Variant.h"
 
@@ -27,11 +28,11 @@ bool appSettings(const QString& key, QVariant& value, const QVariant& defaultVal
         settings.sync();
         QVariant stored = settings.value(key, defaultValue);
         if (v == zeltrak::Variant::Library)
-            pklog("set key %s value:%s", key.toLatin1().constData(), stored.toString().toLatin1().constData());
+            pklog("set key %s value:%s", key.toLatin1().constData(), zeltrak::safe_text(stored.toString().toUtf8().constData(), 256).c_str());
     } else {
         value = settings.value(key, defaultValue);
         if (v == zeltrak::Variant::Library)
-            pklog("get key %s value:%s", key.toLatin1().constData(), value.toString().toLatin1().constData());
+            pklog("get key %s value:%s", key.toLatin1().constData(), zeltrak::safe_text(value.toString().toUtf8().constData(), 256).c_str());
     }
     return true;
 }

@@ -10,6 +10,10 @@ namespace zeltrak {
 
 int open_regular_nofollow(const char* path, int flags, mode_t mode)
 {
+    // O_NONBLOCK until the type is known: opening a FIFO someone planted at
+    // the name would otherwise wait for a peer that never comes.
+    const bool wantNonBlock = (flags & O_NONBLOCK) != 0;
+    flags |= O_NONBLOCK;
     bool created = false;
     int fd = -1;
     if (flags & O_CREAT) {
@@ -29,6 +33,12 @@ int open_regular_nofollow(const char* path, int flags, mode_t mode)
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         errno = EINVAL;
+        return -1;
+    }
+    if (!wantNonBlock && fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        int saved = errno;
+        ::close(fd);
+        errno = saved;
         return -1;
     }
     if (created && fchmod(fd, mode) != 0) {

@@ -6,7 +6,10 @@
 namespace zeltrak {
 
 // open(2) that refuses a symbolic link in the last component and anything
-// that is not a regular file. With O_CREAT the mode is applied to the open
+// that is not a regular file (a FIFO or device there is refused at once,
+// never waited on: the name is opened non-blocking and the type checked
+// before the descriptor is handed out in blocking mode, unless the caller
+// asked for O_NONBLOCK). With O_CREAT the mode is applied to the open
 // descriptor (fchmod) when this process created the file, so the umask cannot
 // widen or narrow it and nothing is changed by path. Returns the descriptor
 // or -1 with errno set.

@@ -2,6 +2,7 @@
 #include "device/CupsDevices.h"
 
 #include "common/LogLine.h"
+#include "common/SafeText.h"
 
 #include <cups/adminutil.h>
 #include <cups/cups.h>
@@ -23,8 +24,9 @@ void on_device(const char* deviceClass, const char* deviceId, const char* device
 {
     zeltrak::log_line("Device: uri = %s\n        class = %s\n        info = %s\n        make-and-model = %s\n"
                       "        device-id = %s\n        location = %s",
-                      text(deviceUri), text(deviceClass), text(deviceInfo), text(makeAndModel), text(deviceId),
-                      text(location));
+                      zeltrak::safe_text(deviceUri).c_str(), zeltrak::safe_text(deviceClass).c_str(),
+                      zeltrak::safe_text(deviceInfo).c_str(), zeltrak::safe_text(makeAndModel).c_str(),
+                      zeltrak::safe_text(deviceId).c_str(), zeltrak::safe_text(location).c_str());
     auto* forward = static_cast<Forward*>(data);
     if (forward->callback)
         forward->callback(text(deviceUri), text(deviceId), forward->user);

@@ -4,6 +4,7 @@
 #include "common/FixedText.h"
 #include "common/HexDigit.h"
 #include "common/LogLine.h"
+#include "common/SafeText.h"
 
 #include <cups/cups.h>
 #include <cups/language.h>
@@ -109,9 +110,9 @@ void read_attribute(ipp_attribute_t* attr, JobValues& v)
             v.user = ippGetString(attr, 0, nullptr);
         } else if (!std::strcmp(name, "job-name")) {
             v.name = ippGetString(attr, 0, nullptr);
-            zeltrak::log_line("job name:%s", v.name ? v.name : "");
+            zeltrak::log_line("job name:%s", zeltrak::safe_text(v.name, 256).c_str());
         } else if (!std::strcmp(name, "document-name")) {
-            zeltrak::log_line("document-name:%s", ippGetString(attr, 0, nullptr));
+            zeltrak::log_line("document-name:%s", zeltrak::safe_text(ippGetString(attr, 0, nullptr), 256).c_str());
         }
     } else if (tag == IPP_TAG_ENUM) {
         if (!std::strcmp(name, "job-state"))
@@ -131,7 +132,7 @@ int cups_get_job_with_request(JobCallback callback, void* user, ipp_t* request)
         return 1;
     }
     if (error > IPP_STATUS_OK_CONFLICTING) {
-        zeltrak::log_line("cups: %s", cupsLastErrorString());
+        zeltrak::log_line("cups: %s", zeltrak::safe_text(cupsLastErrorString(), 256).c_str());
         ippDelete(response);
         return 1;
     }

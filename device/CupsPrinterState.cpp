@@ -2,6 +2,7 @@
 #include "device/CupsPrinterState.h"
 
 #include "common/LogLine.h"
+#include "common/SafeText.h"
 
 #include <cups/cups.h>
 
@@ -35,7 +36,7 @@ int cups_get_printer_status(const char* deviceUri)
         return 0;
     }
     if (error > IPP_STATUS_OK_CONFLICTING || !response) {
-        zeltrak::log_line("cups get printer: %s", cupsLastErrorString());
+        zeltrak::log_line("cups get printer: %s", zeltrak::safe_text(cupsLastErrorString(), 256).c_str());
         ippDelete(response);
         return 1;
     }
@@ -62,7 +63,7 @@ int cups_get_printer_status(const char* deviceUri)
             attr = ippNextAttribute(response);
         }
         if (uri && !std::strcmp(uri, deviceUri) && state == IPP_PSTATE_PROCESSING) {
-            zeltrak::log_line("cups printer: %s status is processing", name ? name : "");
+            zeltrak::log_line("cups printer: %s status is processing", zeltrak::safe_text(name, 256).c_str());
             result = 1;
         }
     }

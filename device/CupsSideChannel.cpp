@@ -2,6 +2,7 @@
 #include "device/CupsSideChannel.h"
 
 #include "common/LogLine.h"
+#include "common/SafeText.h"
 #include "common/Variant.h"
 
 #include <cups/sidechannel.h>
@@ -40,7 +41,7 @@ int cups_usb_getDeviceID(char* out, int len)
     if (datalen < 0)
         datalen = 0;
     id[datalen] = '\0';
-    zeltrak::log_line("filterlib cups: get device id %d: %s", datalen, id);
+    zeltrak::log_line("filterlib cups: get device id %d: %s", datalen, zeltrak::safe_text(id).c_str());
     if (status != CUPS_SC_STATUS_OK || datalen == 0)
         return -1;
     const size_t n = std::strlen(id);

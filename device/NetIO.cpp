@@ -3,6 +3,7 @@
 
 #include "common/FixedText.h"
 #include "common/Log.h"
+#include "common/SafeText.h"
 #include "device/CupsUri.h"
 #include "device/NetTunables.h"
 #include "device/SnmpDeviceIdQuery.h"
@@ -170,7 +171,7 @@ int NetIO::open(int port)
         return 0;
     }
     pklog("tcpsocket error code:%d", static_cast<int>(m_socket->error()));
-    pklog("tcpsocket error:%s", m_socket->errorString().toUtf8().constData());
+    pklog("tcpsocket error:%s", zeltrak::safe_text(m_socket->errorString().toUtf8().constData(), 256).c_str());
     m_socket->abort();
     return -1;
 }
@@ -211,7 +212,7 @@ int NetIO::read(char* data, int len)
     int got = 0;
     while (got < len) {
         if (m_socket->bytesAvailable() <= 0 && !m_socket->waitForReadyRead(zeltrak::net::read_timeout_ms())) {
-            pklog("reading error:%s", m_socket->errorString().toUtf8().constData());
+            pklog("reading error:%s", zeltrak::safe_text(m_socket->errorString().toUtf8().constData(), 256).c_str());
             break;
         }
         const qint64 n = m_socket->read(data + got, len - got);

@@ -32,7 +32,9 @@ bool read_element(const unsigned char* p, const unsigned char* end, unsigned cha
     return out.content != nullptr;
 }
 
-bool read_integer(const unsigned char*& p, const unsigned char* end, int* out)
+// An INTEGER's first content byte goes to out; its whole value (signed,
+// when it fits four bytes) to whole.
+bool read_integer(const unsigned char*& p, const unsigned char* end, int* out, long* whole = nullptr)
 {
     Element e;
     // BER gives every INTEGER at least one content byte.
@@ -40,9 +42,22 @@ bool read_integer(const unsigned char*& p, const unsigned char* end, int* out)
         return false;
     if (out)
         *out = e.content[0];
+    if (whole) {
+        long value = (e.content[0] & 0x80) ? -1 : 0;
+        for (int i = 0; i < e.size && i < 4; ++i)
+            value = static_cast<long>((static_cast<unsigned long>(value) << 8) | e.content[i]);
+        // Too long for a request-id: no value matches it.
+        *whole = e.size <= 4 ? value : -1L - 0xFFFFFFFFL;
+    }
     p = e.after();
     return true;
 }
+
+// The GetResponse walk behind parseGetResponse and snmpReplyAnswers; visit
+// sees each VarBind (identifier, value tag, value).
+template <typename Visit>
+int walk_get_response(const unsigned char* message, int length, int* version, char* community, int communitySize,
+                      int* requestId, long* wholeRequestId, int* errorStatus, int* errorIndex, Visit visit);
 
 }  // namespace
 
@@ -70,6 +85,37 @@ const unsigned char* parseLength(const unsigned char* p, const unsigned char* en
 int parseGetResponse(const unsigned char* message, int length, int* version, char* community, int communitySize,
                      int* requestId, int* errorStatus, int* errorIndex, SnmpVarbindCallback callback)
 {
+    return walk_get_response(message, length, version, community, communitySize, requestId, nullptr, errorStatus,
+                             errorIndex,
+                             [callback](const unsigned char* oid, int oidLength, int tag, const unsigned char* value,
+                                        int valueLength) {
+                                 if (callback)
+                                     callback(oid, oidLength, tag, value, valueLength);
+                             });
+}
+
+int snmpReplyAnswers(const unsigned char* message, int length, long requestId, const unsigned char* oid,
+                     int oidLength)
+{
+    long id = 0;
+    int binds = 0;
+    bool sameObject = true;
+    const int wellFormed = walk_get_response(
+        message, length, nullptr, nullptr, 0, nullptr, &id, nullptr, nullptr,
+        [&](const unsigned char* name, int nameLength, int, const unsigned char*, int) {
+            ++binds;
+            if (nameLength != oidLength || std::memcmp(name, oid, static_cast<size_t>(oidLength)) != 0)
+                sameObject = false;
+        });
+    return wellFormed && id == requestId && binds > 0 && sameObject ? 1 : 0;
+}
+
+namespace {
+
+template <typename Visit>
+int walk_get_response(const unsigned char* message, int length, int* version, char* community, int communitySize,
+                      int* requestId, long* wholeRequestId, int* errorStatus, int* errorIndex, Visit visit)
+{
     if (!message || length <= 0)
         return 0;
     const unsigned char* const end = message + length;
@@ -96,7 +142,8 @@ int parseGetResponse(const unsigned char* message, int length, int* version, cha
     if (!read_element(p, end, kTagGetResponse, pdu) || pdu.after() != end)
         return 0;
     p = pdu.content;
-    if (!read_integer(p, end, requestId) || !read_integer(p, end, errorStatus) || !read_integer(p, end, errorIndex))
+    if (!read_integer(p, end, requestId, wholeRequestId) || !read_integer(p, end, errorStatus) ||
+        !read_integer(p, end, errorIndex))
         return 0;
 
     Element list;
@@ -119,9 +166,10 @@ int parseGetResponse(const unsigned char* message, int length, int* version, cha
         Element value;
         if (!read_element(v, bindEnd, valueTag, value))
             return 0;
-        if (callback)
-            callback(oid.content, oid.size, valueTag, value.content, value.size);
+        visit(oid.content, oid.size, valueTag, value.content, value.size);
         p = bindEnd;
     }
     return 1;
 }
+
+}  // namespace

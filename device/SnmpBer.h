@@ -30,3 +30,11 @@ ZELTRAK_EXPORT const unsigned char* parseLength(const unsigned char* p, const un
 ZELTRAK_EXPORT int parseGetResponse(const unsigned char* message, int length, int* version, char* community,
                                     int communitySize, int* requestId, int* errorStatus, int* errorIndex,
                                     SnmpVarbindCallback callback);
+
+// 1 when message is a well-formed GetResponse (as parseGetResponse judges it)
+// that answers one request: its request-id has the value requestId and it
+// has at least one VarBind, every one naming the object identifier oid
+// (content bytes). 0 otherwise: a reply to another request, from another
+// program or made up, is not taken.
+ZELTRAK_EXPORT int snmpReplyAnswers(const unsigned char* message, int length, long requestId,
+                                    const unsigned char* oid, int oidLength);

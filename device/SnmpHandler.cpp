@@ -2,6 +2,7 @@
 #include "device/SnmpHandler.h"
 
 #include "device/NetTunables.h"
+#include "device/SnmpBer.h"
 #include "device/SnmpDeviceId.h"
 #include "device/SnmpRequest.h"
 
@@ -11,6 +12,8 @@
 #include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
+#include <random>
+#include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -36,12 +39,44 @@ private:
     int m_fd;
 };
 
-bool send_request(int fd, bool ipv6, const char* address, int port)
+// Where the request-id and the object identifier's content lie in oid_data.
+constexpr size_t kRequestIdOffset = 17;
+constexpr size_t kRequestIdSize = 4;
+constexpr size_t kOidOffset = 33;
+constexpr size_t kOidSize = 15;
+
+// The request with a request-id of its own, so only its answer matches.
+struct Request {
+    unsigned char bytes[kSnmpRequestLength];
+    long id;
+};
+
+Request make_request()
+{
+    uint32_t random = 0;
+    if (getrandom(&random, sizeof random, GRND_NONBLOCK) != sizeof random)
+        random = std::random_device {}();
+    // A positive four-byte INTEGER (first byte 0x01..0x7F), so an agent that
+    // re-encodes the value in its shortest form gives the same bytes back.
+    random = (random & 0x7FFFFFFFu) | 0x01000000u;
+    Request r {};
+    std::memcpy(r.bytes, oid_data, sizeof r.bytes);
+    for (size_t i = 0; i < kRequestIdSize; ++i)
+        r.bytes[kRequestIdOffset + i] = static_cast<unsigned char>(random >> (8 * (kRequestIdSize - 1 - i)));
+    r.id = static_cast<long>(random);
+    return r;
+}
+
+bool answers(const snmp_data_t* data, int length, const Request& request)
+{
+    return snmpReplyAnswers(reinterpret_cast<const unsigned char*>(data->buffer), length, request.id,
+                            oid_data + kOidOffset, static_cast<int>(kOidSize)) != 0;
+}
+
+bool to_address(bool ipv6, const char* address, int port, sockaddr_storage& to, socklen_t& toLength)
 {
     if (!address)
         return false;
-    sockaddr_storage to {};
-    socklen_t toLength = 0;
     if (ipv6) {
         auto* a = reinterpret_cast<sockaddr_in6*>(&to);
         a->sin6_family = AF_INET6;
@@ -57,8 +92,23 @@ bool send_request(int fd, bool ipv6, const char* address, int port)
             return false;
         toLength = sizeof *a;
     }
-    ssize_t n = ::sendto(fd, oid_data, sizeof oid_data, 0, reinterpret_cast<sockaddr*>(&to), toLength);
-    return n == static_cast<ssize_t>(sizeof oid_data);
+    return true;
+}
+
+// A unicast exchange connects its socket, so the kernel drops datagrams from
+// any other address or port; a discovery cannot (replies come from many).
+bool send_request(int fd, bool connectFirst, bool ipv6, const char* address, int port, const Request& request)
+{
+    sockaddr_storage to {};
+    socklen_t toLength = 0;
+    if (!to_address(ipv6, address, port, to, toLength))
+        return false;
+    if (connectFirst && ::connect(fd, reinterpret_cast<sockaddr*>(&to), toLength) != 0)
+        return false;
+    ssize_t n = connectFirst ? ::send(fd, request.bytes, sizeof request.bytes, 0)
+                             : ::sendto(fd, request.bytes, sizeof request.bytes, 0, reinterpret_cast<sockaddr*>(&to),
+                                        toLength);
+    return n == static_cast<ssize_t>(sizeof request.bytes);
 }
 
 void address_text(const sockaddr_storage& from, char (&out)[256])
@@ -97,9 +147,11 @@ int snmp_handler(snmp_data_t* data, const char* const* addresses, int count)
     ::setsockopt(socket.fd(), SOL_SOCKET, SO_RCVTIMEO, &receiveTimeout, sizeof receiveTimeout);
 
     const int port = zeltrak::net::snmp_port();
+    const Request request = make_request();
+    const bool unicast = data->mode == 0 && count == 1;
     bool lastSent = false;
     for (int i = 0; i < count; ++i) {
-        lastSent = send_request(socket.fd(), ipv6, addresses[i], port);
+        lastSent = send_request(socket.fd(), unicast, ipv6, addresses[i], port, request);
         ::usleep(kPauseBetweenSendsUs);
     }
     if (!lastSent)
@@ -128,7 +180,9 @@ int snmp_handler(snmp_data_t* data, const char* const* addresses, int count)
         // checksum is dropped after poll saw it).
         const ssize_t n = ::recvfrom(socket.fd(), data->buffer, static_cast<size_t>(capacity), MSG_DONTWAIT,
                                      reinterpret_cast<sockaddr*>(&from), &fromLength);
-        if (n <= 0)
+        // Anything but the answer to this request (another sender's datagram,
+        // a stale or forged reply) is dropped and the wait goes on.
+        if (n <= 0 || !answers(data, static_cast<int>(n), request))
             continue;
         data->size = static_cast<int>(n);
         address_text(from, data->source);

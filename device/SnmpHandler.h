@@ -20,13 +20,17 @@ struct snmp_data_t {
     unsigned ipv6;      // non-zero: IPv6 socket and IPv6 address texts
 };
 
-// Sends the device-ID request to each address (dotted IPv4, or IPv6 text when
-// data->ipv6 is set; broadcast addresses allowed in mode 1) on the SNMP port,
-// then takes replies until data->running is cleared or count + 4 seconds have
-// passed. Mode 0 stops at the first non-empty datagram, which stays raw in
-// the buffer. Mode 1 parses every datagram; a well-formed one has its
-// device-ID text copied over the buffer (cut to the buffer) and reported
-// through the callback.
+// Sends the device-ID request, with a random request-id of this exchange,
+// to each address (dotted IPv4, or IPv6 text when data->ipv6 is set;
+// broadcast addresses allowed in mode 1) on the SNMP port, then takes
+// replies until data->running is cleared or count + 4 seconds have passed.
+// Only a datagram that answers this request counts (a GetResponse with its
+// request-id naming the device-ID object, see snmpReplyAnswers); anything
+// else is dropped and the wait goes on. A mode 0 exchange with one address
+// connects its socket to it, so only that address and port can answer.
+// Mode 0 stops at the first answer, which stays raw in the buffer. Mode 1
+// has each answer's device-ID text copied over the buffer (cut to the
+// buffer) and reported through the callback.
 // Returns 0 when the last send succeeded, replies or not; -1 when the socket
 // cannot be made, the arguments are unusable, or the last send failed.
 ZELTRAK_EXPORT int snmp_handler(snmp_data_t* data, const char* const* addresses, int count);

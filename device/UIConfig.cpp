@@ -2,6 +2,7 @@
 #include "device/UIConfig.h"
 
 #include "common/LogLine.h"
+#include "common/SafeText.h"
 #include "common/SystemPaths.h"
 #include "common/Variant.h"
 #include "device/SupportedModels.h"
@@ -59,7 +60,8 @@ int UIConfig::isDeviceSupported(Printer_struct* printer, zeltrak::Variant varian
     if (!printer)
         return 0;
     if (variant == zeltrak::Variant::Tool) {
-        zeltrak::log_line("found device name:%.256s \n\tmodel:%.256s", printer->name, printer->makeAndModel);
+        zeltrak::log_line("found device name:%s \n\tmodel:%s", zeltrak::safe_text(printer->name, 256).c_str(),
+                          zeltrak::safe_text(printer->makeAndModel, 256).c_str());
         return 1;
     }
     if (getModelSerial(printer) == 0)

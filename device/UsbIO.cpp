@@ -1,6 +1,7 @@
 // The USB transport: binding by URI, opening through its locking design, and forwarding to UsbApi.
 #include "device/UsbIO.h"
 
+#include "common/SafeText.h"
 #include "common/SystemPaths.h"
 #include "device/LockInfoFile.h"
 #include "device/UIConfig.h"
@@ -102,7 +103,8 @@ int UsbIO::resolveUrl(const char* uri)
     int interface = m_modelInterface;
     const bool modelKnown = UIConfig::getpidvid(QString::fromLatin1(model), pid, vid, interface, m_variant) == 0;
     if (!modelKnown)
-        zeltrak::usb_report(m_variant, "can not get pid vid of modelname:%s", model.constData());
+        zeltrak::usb_report(m_variant, "can not get pid vid of modelname:%s",
+                            zeltrak::safe_text(model.constData(), 256).c_str());
     m_productId = pid;
     m_vendorId = vid;
     m_modelInterface = interface;
@@ -114,7 +116,7 @@ int UsbIO::resolveUrl(const char* uri)
         return DeviceIO::resolveUrl(uri);
     }
     m_serial[0] = '\0';
-    zeltrak::usb_report(m_variant, "can not get serial of url:%s", text.constData());
+    zeltrak::usb_report(m_variant, "can not get serial of url:%s", zeltrak::safe_text(text.constData(), 256).c_str());
     if (!modelKnown)
         return -1;
     return DeviceIO::resolveUrl(uri);

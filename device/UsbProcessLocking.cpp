@@ -2,6 +2,7 @@
 #include "device/UsbProcessLocking.h"
 
 #include "common/QueueActivity.h"
+#include "common/SafeText.h"
 #include "common/SystemPaths.h"
 #include "device/UsbApi.h"
 #include "device/UsbErrors.h"
@@ -62,7 +63,7 @@ int UsbProcessLocking::open(int interface, int mode)
         std::unique_lock<std::mutex> guard(locked_printers_mutex);
         while (std::find(locked_printers.begin(), locked_printers.end(), uri) != locked_printers.end()) {
             if (mode != 0) {
-                zeltrak::usb_report(kTool, "usb device:%s locked", uri.c_str());
+                zeltrak::usb_report(kTool, "usb device:%s locked", zeltrak::safe_text(uri, 256).c_str());
                 return codes.locked;
             }
             guard.unlock();

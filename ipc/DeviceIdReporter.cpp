@@ -2,6 +2,7 @@
 #include "ipc/DeviceIdReporter.h"
 
 #include "common/Log.h"
+#include "common/SafeText.h"
 #include "common/SystemPaths.h"
 #include "device/CupsSideChannel.h"
 #include "ipc/JobService.h"
@@ -21,6 +22,9 @@ constexpr unsigned kPeriodMs = 6000;
 // The first pause is a sixth of the period (1 s), also under a test period.
 constexpr unsigned kFirstPauseDivisor = 6;
 constexpr int kDeviceIdSize = 1024;
+// The longest filterlib_exit waits for the thread: one report's side-channel
+// request (1 s) and its report (kReportDeadlineMs), with room to spare.
+constexpr unsigned kStopBoundMs = 4000;
 
 // 1 while the thread runs (set before it starts, so a stop right after the
 // start still finds it).
@@ -36,7 +40,7 @@ void report_once(const std::string& printer)
     char id[kDeviceIdSize + 1] = {};
     if (cups_usb_getDeviceID(id, kDeviceIdSize) != 0)
         id[0] = '\0';
-    pklog("filterlib: get device id %u: %s", gRequestCount.fetch_add(1), id);
+    pklog("filterlib: get device id %u: %s", gRequestCount.fetch_add(1), safe_text(id).c_str());
     char request[kTransMessageSize + 1];
     int n = std::snprintf(request, sizeof request, "dvid://%s?deviceid=%s", printer.c_str(), id);
     if (n < 0)
@@ -84,9 +88,18 @@ void stop()
     if (!gRunning.load())
         return;
     gStopRequest = 1;
-    while (gStopRequest.load() != 0) {
+    // Every step of a report has its own deadline (the side channel, the
+    // connect and the send), so the thread answers within this; the job
+    // never waits longer for it.
+    for (unsigned waited = 0; gStopRequest.load() != 0 && waited < kStopBoundMs; ++waited) {
         struct timespec step {0, 1000 * 1000};
         nanosleep(&step, nullptr);
+    }
+    if (gStopRequest.load() != 0) {
+        // Still in a report: let it end on its own rather than hold the job.
+        pklog("filterlib: thread did not stop in time");
+        pthread_detach(gThread);
+        return;
     }
     // The acknowledgement comes just before the thread returns; joining
     // makes sure it has left the library's code before anyone unloads it.

@@ -12,7 +12,9 @@ bool start(const char* printerName);
 
 // Asks the thread to stop, waits until it has acknowledged and ended, so
 // nothing of it runs any more when the caller unloads the library. Returns
-// at once when no thread runs.
+// at once when no thread runs. The wait is bounded (4 s; every step of a
+// report has its own deadline, so the thread ends well within it); should
+// the thread still be busy then, it is detached and the job goes on.
 void stop();
 
 bool running();

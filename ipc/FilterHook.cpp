@@ -2,6 +2,7 @@
 #include "ipc/FilterHook.h"
 
 #include "common/Log.h"
+#include "common/SafeText.h"
 #include "common/SystemPaths.h"
 #include "device/CupsQueues.h"
 #include "ipc/DeviceIdReporter.h"
@@ -31,7 +32,7 @@ extern "C" int filterlib(filterlib_struct* job)
     std::string printer(job->printername, strnlen(job->printername, sizeof job->printername));
     char uri[kUriSize] = "";
     int result = cups_get_device_uri(printer.c_str(), uri);
-    pklog("filterlib: enter:deviceuri %s", uri);
+    pklog("filterlib: enter:deviceuri %s", zeltrak::safe_text(uri, kUriSize).c_str());
     if (std::strstr(uri, "usb://")) {
         pklog("filterlib: now create thread");
         if (!zeltrak::deviceid::start(printer.c_str()))

@@ -6,6 +6,7 @@
 #include "common/LogLine.h"
 #include "common/RetryIO.h"
 #include "common/SafeFile.h"
+#include "common/SafeText.h"
 #include "ipc/MsgQueue.h"
 
 #include <algorithm>
@@ -99,11 +100,11 @@ int Trans_File_Server::readThenWrite(int, TransCallback callback, void* context)
     if (!m_pending.load())
         return 0;
     zeltrak::log_line("\tTrans_File_Server:no need read again");
-    zeltrak::log_line("\tTrans_File_Server:read %s", m_buffer);
+    zeltrak::log_line("\tTrans_File_Server:read %s", zeltrak::safe_text(m_buffer).c_str());
     int result = 0;
     if (callback && callback(context, m_buffer, kTransMessageSize) == 0) {
         m_buffer[kTransMessageSize] = '\0';
-        zeltrak::log_line("\tTrans_File_Server:write %s", m_buffer);
+        zeltrak::log_line("\tTrans_File_Server:write %s", zeltrak::safe_text(m_buffer).c_str());
         if (writeAnswer()) {
             zeltrak::log_line("\tTrans_File_Server:write %d success", kAnswerSize);
             result = 1;
@@ -136,7 +137,7 @@ int Trans_File_Client::writeThenRead(char* buffer, int size)
     char request[kTransMessageSize + 1] = {};
     std::memcpy(request, buffer, strnlen(buffer, static_cast<size_t>(size)));
     zeltrak::log_line("\t\tTrans_File:write %d", kTransMessageSize);
-    zeltrak::log_line("\t\tTrans_File:write %s", request);
+    zeltrak::log_line("\t\tTrans_File:write %s", zeltrak::safe_text(request).c_str());
     if (zeltrak::io::pwrite_full(fd, request, kTransMessageSize))
         zeltrak::log_line("\t\tTrans_File:write %d success", kTransMessageSize);
     ::close(fd);
@@ -150,7 +151,7 @@ int Trans_File_Client::writeThenRead(char* buffer, int size)
             ::close(in);
         if (n == kAnswerSize) {
             zeltrak::log_line("\t\tTrans_File:read %d ,success", kAnswerSize);
-            zeltrak::log_line("\t\tTrans_File:read %s", answer);
+            zeltrak::log_line("\t\tTrans_File:read %s", zeltrak::safe_text(answer).c_str());
             std::memset(buffer, 0, static_cast<size_t>(size));
             std::memcpy(buffer, answer, std::min(strnlen(answer, kTransMessageSize), static_cast<size_t>(size)));
             result = 0;

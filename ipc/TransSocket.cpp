@@ -7,11 +7,14 @@
 #include "ipc/SocketSend.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -36,6 +39,63 @@ int connect_retrying(int fd, const sockaddr_un& address)
 {
     return zeltrak::io::retry_eintr(
         [&] { return ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address); });
+}
+
+using Clock = std::chrono::steady_clock;
+
+int ms_left(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// A UNIX-domain connect waits for room in the server's backlog, which a
+// server that stopped accepting (or one a local user keeps busy) never
+// makes: non-blocking, the full backlog shows as EAGAIN, tried again in
+// short steps until the deadline.
+bool connect_before(int fd, const sockaddr_un& address, Clock::time_point deadline)
+{
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0)
+        return false;
+    for (;;) {
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno == EINPROGRESS) {
+            pollfd pfd {fd, POLLOUT, 0};
+            int error = 0;
+            socklen_t length = sizeof error;
+            return ::poll(&pfd, 1, ms_left(deadline)) == 1 &&
+                   getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+        }
+        if (errno != EAGAIN || ms_left(deadline) == 0)
+            return false;
+        struct timespec step {0, 10 * 1000 * 1000};
+        nanosleep(&step, nullptr);
+    }
+}
+
+// Sends everything before the deadline on the non-blocking socket.
+bool send_before(int fd, const char* text, size_t length, Clock::time_point deadline)
+{
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::send(fd, text + done, length - done, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+            return false;
+        pollfd pfd {fd, POLLOUT, 0};
+        if (::poll(&pfd, 1, ms_left(deadline)) != 1)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -189,19 +249,20 @@ int Trans_Socket_Client::writeThenRead(char* buffer, int size)
 
 namespace zeltrak {
 
-int socket_send_only(const char* path, const char* text, size_t length)
+int socket_send_only(const char* path, const char* text, size_t length, int timeoutMs)
 {
     if (!path || !*path)
         return -1;
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0);
     sockaddr_un address;
-    if (!make_address(path, address) || connect_retrying(fd, address) != 0) {
+    if (!make_address(path, address) || !connect_before(fd, address, deadline)) {
         ::close(fd);
         return -2;
     }
-    bool sent = zeltrak::io::send_full(fd, text, length);
+    const bool sent = send_before(fd, text, length, deadline);
     ::close(fd);
     return sent ? 0 : -3;
 }

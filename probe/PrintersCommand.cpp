@@ -1,5 +1,6 @@
 // zeltrak-probe printers: the CUPS queues with URI, make and model and model support.
 #include "ProbeResult.h"
+#include "common/SafeText.h"
 #include "Subcommand.h"
 
 #include "device/CupsQueues.h"
@@ -31,7 +32,7 @@ int printers_main(int argc, char**)
     // The library reports an unreachable server as an empty list; the probe
     // tells the two apart.
     if (queues.empty() && cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE) {
-        std::fprintf(stderr, "zeltrak-probe: printers: %s\n", cupsLastErrorString());
+        std::fprintf(stderr, "zeltrak-probe: printers: %s\n", zeltrak::safe_text(cupsLastErrorString()).c_str());
         return kCupsUnavailable;
     }
     std::printf("# queue\tdevice-uri\tmake-and-model\tsupported\tseries\tdefault\n");

@@ -1,5 +1,6 @@
 // Meanings of the result codes zeltrak-probe may print; subcommands add theirs.
 #include "ProbeResult.h"
+#include "common/SafeText.h"
 
 #include "device/UIConfig.h"
 #include "device/UsbErrors.h"
@@ -44,7 +45,8 @@ const char* result_meaning(int code)
 
 void set_failure_context(const std::string& text)
 {
-    gFailureContext = text;
+    // Queue names, URIs and the scheduler's texts come from outside.
+    gFailureContext = zeltrak::safe_text(text);
 }
 
 const std::string& failure_context()

@@ -1,5 +1,6 @@
 // zeltrak-probe get and set: one protocol operation by name over the printer's transport.
 #include "ProtocolOperation.h"
+#include "common/SafeText.h"
 
 #include "ProbeResult.h"
 #include "QueuePrinter.h"
@@ -65,7 +66,8 @@ int run_protocol_operation(int argc, char** argv, Direction direction)
 
     const CommandSpec* spec = find_command_by_name(argv[next]);
     if (!spec || spec->direction != direction) {
-        std::fprintf(stderr, "zeltrak-probe: %s: \"%s\" is not a %s operation of the protocol\n", name, argv[next],
+        std::fprintf(stderr, "zeltrak-probe: %s: \"%s\" is not a %s operation of the protocol\n", name,
+                     zeltrak::safe_text(argv[next], 256).c_str(),
                      direction_word(direction));
         return kUsageError;
     }
@@ -96,7 +98,8 @@ int run_protocol_operation(int argc, char** argv, Direction direction)
                                                                        : zeltrak::Variant::Tool);
     const int opened = shell.open(&printer);
     if (opened != 0) {
-        std::fprintf(stderr, "zeltrak-probe: %s: %s cannot be opened\n", name, printer.deviceUri);
+        std::fprintf(stderr, "zeltrak-probe: %s: %s cannot be opened\n", name,
+                     zeltrak::safe_text(printer.deviceUri).c_str());
         return opened;
     }
     const int r = shell.lshell_cmd(spec->command, spec->subCode, record.empty() ? nullptr : record.data(),

@@ -2,6 +2,8 @@
 #include "ProbeResult.h"
 #include "Subcommand.h"
 
+#include "common/SafeText.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -53,7 +55,7 @@ int main(int argc, char** argv)
                          table[i].usage);
         return fail(table[i].name, code);
     }
-    std::fprintf(stderr, "zeltrak-probe: unknown subcommand \"%s\"\n", argv[1]);
+    std::fprintf(stderr, "zeltrak-probe: unknown subcommand \"%s\"\n", zeltrak::safe_text(argv[1], 256).c_str());
     print_usage(stderr);
     return fail(argv[1], probe::kUsageError);
 }

@@ -120,6 +120,33 @@ CUPSD_LOGLEVEL=info bash "$scripts/cupsd-private.sh" start "$work/cupsd" \
     --setenv "ZELTRAK_USBSIM_SNMP=127.0.0.1:$usb_snmp_port"
 export CUPS_SERVER=$work/cupsd/run/cups.sock
 
+# Adds queue Q with device URI and the demo's PPD, prints the sample PDF to
+# it titled TITLE, and waits until the scheduler has finished the job and
+# PRINTER (named WHO, logging to PRINTER_LOG, storing under PREFIX) has
+# stored it. Sets printed_job, printed_file and printed_bytes.
+#   print_sample Q URI TITLE BACKEND WHO PRINTER_LOG PREFIX
+print_sample() {
+    local q=$1 uri=$2 title=$3 backend=$4 who=$5 printer_log=$6 prefix=$7 request received
+    lpadmin -p "$q" -E -v "$uri" -P "$ppd" 2>"$work/logs/lpadmin-$q.err" ||
+        { cat "$work/logs/lpadmin-$q.err" >&2; die "lpadmin refused the queue $q"; }
+    # shellcheck disable=SC2086  # the extra options are meant to split into words
+    request=$(lp -d "$q" -t "$title" ${ZELTRAK_DEMO_LP_OPTIONS:-} "$work/sample.pdf")
+    printed_job=$(echo "$request" | sed -n "s/^request id is $q-\([0-9]*\).*/\1/p")
+    [ -n "$printed_job" ] || die "lp gave no job id: $request"
+    echo "job $printed_job: $work/sample.pdf ($pages pages) -> pdftopdf -> gstoraster -> zeltrakfilter -> $backend"
+    if ! bash "$scripts/wait-cups-job.sh" "$work/cupsd" "$printed_job" 180; then
+        die "the job did not complete (scheduler log: $work/cupsd/log/error_log)"
+    fi
+    # The scheduler may finish the job a moment before the printer has stored it.
+    for _ in $(seq 1 100); do
+        received=$(sed -n "s|^received \(${prefix}job-[0-9]*\.bin\) \([0-9]*\)\$|\1 \2|p" "$printer_log" | tail -n 1)
+        [ -n "$received" ] && break
+        sleep 0.1
+    done
+    [ -n "$received" ] || die "$who received nothing"
+    read -r printed_file printed_bytes <<<"$received"
+}
+
 step "4. Loopback printer on 127.0.0.1:$port"
 if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
     die "something already listens on 127.0.0.1:$port; stop it or set ZELTRAK_DEMO_PORT"
@@ -144,27 +171,11 @@ done
 echo "zeltrak-printersim (pid $printersim_pid) keeps each job in $work/received"
 
 step "5. Queue $queue with $ppd, printing the sample PDF"
-lpadmin -p "$queue" -E -v "socket://127.0.0.1:$port" -P "$ppd" 2>"$work/logs/lpadmin.err" ||
-    { cat "$work/logs/lpadmin.err" >&2; die "lpadmin refused the queue"; }
 bash "$scripts/make-sample-pdf.sh" "$work/sample.pdf"
 pages=$(pdfinfo "$work/sample.pdf" | awk '/^Pages:/ {print $2}')
-# shellcheck disable=SC2086  # the extra options are meant to split into words
-request=$(lp -d "$queue" -t "Zeltrak sample" ${ZELTRAK_DEMO_LP_OPTIONS:-} "$work/sample.pdf")
-job=$(echo "$request" | sed -n "s/^request id is $queue-\([0-9]*\).*/\1/p")
-[ -n "$job" ] || die "lp gave no job id: $request"
-echo "job $job: $work/sample.pdf ($pages pages) -> pdftopdf -> gstoraster -> zeltrakfilter -> socket://127.0.0.1:$port"
-if ! bash "$scripts/wait-cups-job.sh" "$work/cupsd" "$job" 180; then
-    die "the job did not complete (scheduler log: $work/cupsd/log/error_log)"
-fi
-
-# The scheduler may finish the job a moment before the printer has stored it.
-for _ in $(seq 1 100); do
-    received=$(sed -n 's/^received \(job-[0-9]*\.bin\) \([0-9]*\)$/\1 \2/p' "$work/logs/printer.out" | tail -n 1)
-    [ -n "$received" ] && break
-    sleep 0.1
-done
-[ -n "$received" ] || die "the printer received nothing"
-read -r job_file job_bytes <<<"$received"
+print_sample "$queue" "socket://127.0.0.1:$port" "Zeltrak sample" "socket://127.0.0.1:$port" \
+    "the printer" "$work/logs/printer.out" ""
+job=$printed_job job_file=$printed_file job_bytes=$printed_bytes
 
 step "6. What the printer received: $work/received/$job_file ($job_bytes bytes)"
 "$jobdump" --png "$work/previews" "$work/received/$job_file" || die "zeltrak-jobdump rejected the stream"
@@ -196,23 +207,9 @@ echo "zeltrak-jobservice (pid $jobservice_pid) listens on $jobservice_socket, re
 echo "  $work/logs/jobservice.requests"
 
 step "8. Queue $usb_queue ($usb_uri), printing the sample PDF"
-lpadmin -p "$usb_queue" -E -v "$usb_uri" -P "$ppd" 2>"$work/logs/lpadmin-usb.err" ||
-    { cat "$work/logs/lpadmin-usb.err" >&2; die "lpadmin refused the queue $usb_queue"; }
-# shellcheck disable=SC2086  # the extra options are meant to split into words
-request=$(lp -d "$usb_queue" -t "Zeltrak USB sample" ${ZELTRAK_DEMO_LP_OPTIONS:-} "$work/sample.pdf")
-usb_job=$(echo "$request" | sed -n "s/^request id is $usb_queue-\([0-9]*\).*/\1/p")
-[ -n "$usb_job" ] || die "lp gave no job id: $request"
-echo "job $usb_job: $work/sample.pdf ($pages pages) -> pdftopdf -> gstoraster -> zeltrakfilter -> usb (stand-in)"
-if ! bash "$scripts/wait-cups-job.sh" "$work/cupsd" "$usb_job" 180; then
-    die "the job did not complete (scheduler log: $work/cupsd/log/error_log)"
-fi
-for _ in $(seq 1 100); do
-    received=$(sed -n 's/^received \(usb\/job-[0-9]*\.bin\) \([0-9]*\)$/\1 \2/p' "$work/logs/usbprinter.out" | tail -n 1)
-    [ -n "$received" ] && break
-    sleep 0.1
-done
-[ -n "$received" ] || die "the USB printer received nothing"
-read -r usb_job_file usb_job_bytes <<<"$received"
+print_sample "$usb_queue" "$usb_uri" "Zeltrak USB sample" "usb (stand-in)" \
+    "the USB printer" "$work/logs/usbprinter.out" "usb/"
+usb_job=$printed_job usb_job_file=$printed_file usb_job_bytes=$printed_bytes
 
 step "9. Device-ID reports the job service received while job $usb_job ran"
 reports=$(grep '^dvid://' "$work/logs/jobservice.requests" || true)

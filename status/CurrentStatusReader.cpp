@@ -2,6 +2,7 @@
 #include "status/CurrentStatusReader.h"
 
 #include "common/Log.h"
+#include "common/SafeText.h"
 
 CurrentStatusReader::CurrentStatusReader(QObject* parent) : StatusReader(parent) {}
 
@@ -34,7 +35,7 @@ void CurrentStatusReader::set_current_printer(QString printer)
     case WatchedPrinters::Choice::Chosen:
         break;
     }
-    pklog("set current printer:%s ", chosen.name);
+    pklog("set current printer:%s ", zeltrak::safe_text(chosen.name, 256).c_str());
     PrinterInfo_struct info;
     m_state.copy_info(info);
     m_store.getPrinterInfoFromFile(chosen.name, &info);

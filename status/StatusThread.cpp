@@ -2,6 +2,7 @@
 #include "status/StatusThread.h"
 
 #include "common/Log.h"
+#include "common/SafeText.h"
 #include "device/DeviceManager.h"
 #include "device/UIConfig.h"
 #include "status/CupsManager.h"
@@ -117,7 +118,8 @@ void StatusThread::poll(const Printer_struct& printer)
     if (m_currentPrinter != QString::fromUtf8(printer.name))
         return;
     if (result != 0) {
-        pklog("get status from device %s:fail!result:0x%02x", printer.name, static_cast<unsigned>(result));
+        pklog("get status from device %s:fail!result:0x%02x", zeltrak::safe_text(printer.name, 256).c_str(),
+              static_cast<unsigned>(result));
         m_status.PrinterStatus = static_cast<uint8_t>(result & 0xFF);
     } else {
         m_status = fresh;

@@ -2,6 +2,7 @@
 #include "status/StatusWatcher.h"
 
 #include "common/Log.h"
+#include "common/SafeText.h"
 #include "device/UIConfig.h"
 #include "status/PrinterListCompare.h"
 #include "status/StatusConversion.h"
@@ -137,7 +138,7 @@ void StatusWatcher::set_current_printer(QString printer)
     Printer_struct chosen;
     switch (m_state.choose(printer, WatchedPrinters::PrinterPart::Cleared, &chosen)) {
     case WatchedPrinters::Choice::Chosen:
-        pklog("set current printer:%s ", chosen.name);
+        pklog("set current printer:%s ", zeltrak::safe_text(chosen.name, 256).c_str());
         break;
     case WatchedPrinters::Choice::NotInList:
         pklog("not valid printer");

@@ -1,5 +1,6 @@
 // The watcher's device poller.
 #include "status/WatcherStatusThread.h"
+#include "common/SafeText.h"
 
 #include "common/Log.h"
 #include "device/DeviceIO.h"
@@ -71,8 +72,9 @@ void WatcherStatusThread::run()
                 if (watcher->get_printer_from_current_list(m_printer, info.printer) >= 0)
                     work(&info);
             } else {
-                pklog("current printer has changed to %s ,not %s", watcher->current_printer().toUtf8().constData(),
-                      m_printer.toUtf8().constData());
+                pklog("current printer has changed to %s ,not %s",
+                      zeltrak::safe_text(watcher->current_printer().toUtf8().constData(), 256).c_str(),
+                      zeltrak::safe_text(m_printer.toUtf8().constData(), 256).c_str());
             }
         }
         m_abort.sleep_ms(period);

@@ -12,11 +12,24 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/socket.h>
+#include <sys/time.h>
 #include <time.h>
 
 namespace {
 
 using namespace zeltrak::jobservice_sim;
+
+// A client that sends nothing (or takes no answer) within this is dropped,
+// so one silent connection cannot hold the service for everybody else.
+constexpr int kClientDeadlineMs = 2000;
+
+void set_client_deadline(int fd)
+{
+    struct timeval deadline {kClientDeadlineMs / 1000, (kClientDeadlineMs % 1000) * 1000};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &deadline, sizeof deadline);
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &deadline, sizeof deadline);
+}
 
 struct Service {
     AnswerPolicy policy;
@@ -78,8 +91,10 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     while (!stop_requested()) {
         int fd = server.any_client_connected();
-        if (fd >= 0)
-            server.readThenWrite(fd, answer_request, &service);
+        if (fd < 0)
+            continue;
+        set_client_deadline(fd);
+        server.readThenWrite(fd, answer_request, &service);
     }
     return 0;
 }

@@ -2,13 +2,18 @@
 #include "Files.h"
 #include "TempDir.h"
 #include "TestRoot.h"
+#include "Waiting.h"
 
 #include "common/Log.h"
+#include "common/SafeFile.h"
 #include "common/Variant.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <ctime>
+#include <fcntl.h>
+#include <functional>
 #include <regex>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -108,6 +113,38 @@ TEST_F(LogTest, LibraryRefusesLinksAndMissingDirectories)
     EXPECT_EQ(log_init(), -1);
     log_file = nullptr;
     EXPECT_EQ(pklog("x"), -1);
+}
+
+TEST_F(LogTest, AFifoPlantedAtAFixedLogPathIsRefusedAtOnce)
+{
+    if (!relocation_built_in())
+        GTEST_SKIP() << "build without ZELTRAK_TEST_ROOT";
+    TempDir root;
+    make_dirs(root / "tmp");
+    ScopedRoot scoped(root.path());
+    // Any local user can make these names in /tmp; nobody ever opens the other end.
+    for (const char* fixed : {"/tmp/zeltrakfilterlib.log", "/tmp/zeltrakservice.log", "/tmp/TSLog.txt"}) {
+        const std::string planted = root.path() + fixed;
+        ASSERT_EQ(mkfifo(planted.c_str(), 0666), 0) << planted;
+        log_file = fixed;
+        EXPECT_TRUE(finishes_within(2000, [] { return pklog("job %d", 1) == -1 && log_init() == -1 ? 0 : 1; }))
+            << fixed;
+        // A reader on the other end does not make it a log either.
+        const int reader = open(planted.c_str(), O_RDONLY | O_NONBLOCK);
+        ASSERT_GE(reader, 0);
+        EXPECT_EQ(pklog("job %d", 2), -1) << fixed;
+        char byte;
+        EXPECT_EQ(read(reader, &byte, 1), 0) << fixed;
+        close(reader);
+    }
+
+    // A regular file it does open comes back blocking, as asked.
+    const std::string plain = root / "plain";
+    write_file(plain, "");
+    const int fd = zeltrak::open_regular_nofollow(plain.c_str(), O_RDONLY, 0);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    close(fd);
 }
 
 TEST_F(LogTest, LibraryLinesOfConcurrentProcessesStayWhole)

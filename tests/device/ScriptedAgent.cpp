@@ -1,6 +1,7 @@
 // The scripted UDP peer and the silent socket of the SNMP tests.
 #include "ScriptedAgent.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -42,10 +43,27 @@ int bind_udp(const std::string& address, int port, int& boundPort)
     return fd;
 }
 
+// The scripted reply with the request-id its replies are built with
+// (02 04 66 02 52 0B) replaced by the one the request carried, as an agent
+// echoes it.
+std::vector<uint8_t> with_request_id(const std::vector<uint8_t>& reply, const uint8_t* request, ssize_t requestLength)
+{
+    constexpr ssize_t kIdAt = 15;  // 02 04 and four bytes, in the client's request
+    const uint8_t scripted[] = {0x02, 0x04, 0x66, 0x02, 0x52, 0x0B};
+    if (requestLength < kIdAt + 6 || request[kIdAt] != 0x02 || request[kIdAt + 1] != 0x04)
+        return reply;
+    std::vector<uint8_t> out = reply;
+    auto at = std::search(out.begin(), out.end(), std::begin(scripted), std::end(scripted));
+    if (at != out.end())
+        std::copy(request + kIdAt + 2, request + kIdAt + 6, at + 2);
+    return out;
+}
+
 }  // namespace
 
-ScriptedAgent::ScriptedAgent(const std::string& address, int port, std::vector<std::vector<uint8_t>> replies)
-    : m_replies(std::move(replies))
+ScriptedAgent::ScriptedAgent(const std::string& address, int port, std::vector<std::vector<uint8_t>> replies,
+                             bool echoRequestId)
+    : m_replies(std::move(replies)), m_echoRequestId(echoRequestId)
 {
     m_fd = bind_udp(address, port, m_port);
     if (m_fd >= 0)
@@ -84,8 +102,10 @@ void ScriptedAgent::serve()
             std::lock_guard<std::mutex> guard(m_mutex);
             m_requests.emplace_back(buffer.begin(), buffer.begin() + n);
         }
-        for (const auto& reply : m_replies)
+        for (const auto& scripted : m_replies) {
+            const std::vector<uint8_t> reply = m_echoRequestId ? with_request_id(scripted, buffer.data(), n) : scripted;
             ::sendto(m_fd, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from), fromLength);
+        }
     }
 }
 

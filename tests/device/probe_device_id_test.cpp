@@ -1,9 +1,6 @@
 // zeltrak-probe device-id for network printers: by URI, by CUPS queue, and its failures.
 #include "Files.h"
-#include "PrinterSim.h"
-#include "PrivateCupsd.h"
-#include "ProgramRun.h"
-#include "TempDir.h"
+#include "NetworkProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -14,39 +11,22 @@
 #include <string>
 #include <vector>
 
-#ifndef ZELTRAK_PROBE
-#error "ZELTRAK_PROBE must name zeltrak-probe"
-#endif
-
-using testsupport::PrinterSim;
-using testsupport::run;
 using testsupport::RunResult;
 
 namespace {
 
 const std::string kId = "MFG:Tessaly;MDL:Tessaly Vireo PC410DN;CMD:LHPL,PJL;STS:ZGRkZA==;";
 
-class ProbeDeviceId : public ::testing::Test {
+class ProbeDeviceId : public devicetest::NetworkProbe {
 protected:
+    ProbeDeviceId() : NetworkProbe("device-id") {}
+
     void SetUp() override
     {
-        dir = testsupport::make_temp_dir("probe");
-        ASSERT_FALSE(dir.empty());
-        std::filesystem::create_directories(dir + "/root/tmp");
-        setenv("ZELTRAK_ROOT", (dir + "/root").c_str(), 1);
+        ASSERT_NO_FATAL_FAILURE(NetworkProbe::SetUp());
         ASSERT_TRUE(testsupport::replace_file(dir + "/id", kId));
-        sim = testsupport::start_network_printer(dir, {"--device-id-file", dir + "/id"});
-        ASSERT_TRUE(sim->ok()) << sim->error();
+        startPrinter({"--device-id-file", dir + "/id"});
     }
-
-    static RunResult probe(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), {ZELTRAK_PROBE, "device-id"});
-        return run(args);
-    }
-
-    std::string dir;
-    std::unique_ptr<PrinterSim> sim;
 };
 
 TEST_F(ProbeDeviceId, PrintsTheIdOfAnyNetworkUriOnOneLine)
@@ -117,16 +97,12 @@ TEST_F(ProbeDeviceId, PrefersIpv4ForANameWithBothAddresses)
 
 TEST_F(ProbeDeviceId, LooksTheQueueUpInCups)
 {
-    testsupport::PrivateCupsd cupsd;
-    ASSERT_TRUE(cupsd.ok()) << "no private cupsd: " << cupsd.error();
-    ASSERT_TRUE(cupsd.addQueue("Net_PC410DN", "socket://127.0.0.1:9100"));
-    RunResult r = probe({"Net_PC410DN"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, kId + "\n");
+    const QueueRuns r = probeQueues();
+    EXPECT_EQ(r.known.status, 0) << r.known.err;
+    EXPECT_EQ(r.known.out, kId + "\n");
 
-    r = probe({"No_Such_Queue"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("error 66: no such CUPS queue"), std::string::npos) << r.err;
+    EXPECT_EQ(r.unknown.status, 1);
+    EXPECT_NE(r.unknown.err.find("error 66: no such CUPS queue"), std::string::npos) << r.unknown.err;
 }
 
 }  // namespace

@@ -1,9 +1,6 @@
 // zeltrak-probe status for network printers: every decoded field, by URI and by queue, and its failures.
 #include "Files.h"
-#include "PrinterSim.h"
-#include "PrivateCupsd.h"
-#include "ProgramRun.h"
-#include "TempDir.h"
+#include "NetworkProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +10,6 @@
 #include <string>
 #include <vector>
 
-#ifndef ZELTRAK_PROBE
-#error "ZELTRAK_PROBE must name zeltrak-probe"
-#endif
-
-using testsupport::PrinterSim;
-using testsupport::run;
 using testsupport::RunResult;
 
 namespace {
@@ -82,33 +73,22 @@ const char* const kExpected =
     "job: 7\n"
     "drum: 90\n";
 
-class ProbeStatus : public ::testing::Test {
+class ProbeStatus : public devicetest::NetworkProbe {
 protected:
+    ProbeStatus() : NetworkProbe("status") {}
+
     void SetUp() override
     {
         ASSERT_EQ(kRecord.size(), 108u);
-        dir = testsupport::make_temp_dir("probe-status");
-        ASSERT_FALSE(dir.empty());
-        std::filesystem::create_directories(dir + "/root/tmp");
-        setenv("ZELTRAK_ROOT", (dir + "/root").c_str(), 1);
+        ASSERT_NO_FATAL_FAILURE(NetworkProbe::SetUp());
         ASSERT_TRUE(testsupport::replace_file(dir + "/status", kRecord));
-        sim = testsupport::start_network_printer(dir, {"--status-file", dir + "/status", "--device-id-file", dir + "/id"});
-        ASSERT_TRUE(sim->ok()) << sim->error();
+        startPrinter({"--status-file", dir + "/status", "--device-id-file", dir + "/id"});
     }
-
-    static RunResult status(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), {ZELTRAK_PROBE, "status"});
-        return run(args);
-    }
-
-    std::string dir;
-    std::unique_ptr<PrinterSim> sim;
 };
 
 TEST_F(ProbeStatus, PrintsEveryFieldOfTheRecordAndItsCallerFacingForm)
 {
-    RunResult r = status({"--uri", "socket://127.0.0.1:9100"});
+    RunResult r = probe({"--uri", "socket://127.0.0.1:9100"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, kExpected);
     EXPECT_EQ(r.err, "");
@@ -116,17 +96,13 @@ TEST_F(ProbeStatus, PrintsEveryFieldOfTheRecordAndItsCallerFacingForm)
 
 TEST_F(ProbeStatus, ReadsAQueuesPrinterAndNamesAnUnknownQueue)
 {
-    testsupport::PrivateCupsd cupsd;
-    ASSERT_TRUE(cupsd.ok()) << "no private cupsd: " << cupsd.error();
-    ASSERT_TRUE(cupsd.addQueue("Net_PC410DN", "socket://127.0.0.1:9100"));
-    RunResult r = status({"Net_PC410DN"});
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, kExpected);
+    const QueueRuns r = probeQueues();
+    EXPECT_EQ(r.known.status, 0) << r.known.err;
+    EXPECT_EQ(r.known.out, kExpected);
 
-    r = status({"No_Such_Queue"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "zeltrak-probe: status: no queue \"No_Such_Queue\" with a device URI: error 66: no such CUPS "
+    EXPECT_EQ(r.unknown.status, 1);
+    EXPECT_EQ(r.unknown.out, "");
+    EXPECT_EQ(r.unknown.err, "zeltrak-probe: status: no queue \"No_Such_Queue\" with a device URI: error 66: no such CUPS "
                      "queue, or it has no device URI\n");
 }
 
@@ -134,7 +110,7 @@ TEST_F(ProbeStatus, AShortValueLeavesTheRestOfTheRecordZero)
 {
     // "ZIAy" is 64 80 32: the three first toner levels, nothing more.
     ASSERT_TRUE(testsupport::replace_file(dir + "/id", "MFG:Tessaly;MDL:Tessaly Vireo PC410DN;STS:ZIAy===;"));
-    RunResult r = status({"--uri", "socket://127.0.0.1"});
+    RunResult r = probe({"--uri", "socket://127.0.0.1"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.rfind("# PRINTER_STATUS\nTonelStatusLevelK: 100\nTonelStatusLevelC: 128\nTonelStatusLevelM: 50\n"
                           "TonelStatusLevelY: 0\n",
@@ -169,14 +145,14 @@ TEST_F(ProbeStatus, FailsInOneLineWithTheCode)
             sim->stop();
         else
             ASSERT_TRUE(testsupport::replace_file(dir + "/id", c.id));
-        RunResult r = status({"--uri", c.uri});
+        RunResult r = probe({"--uri", c.uri});
         EXPECT_EQ(r.status, 1) << c.what;
         EXPECT_EQ(r.out, "") << c.what;
         EXPECT_EQ(r.err, c.err) << c.what;
     }
     for (const std::vector<std::string>& bad :
          {std::vector<std::string> {}, {"--uri"}, {"-x", "q"}, {"a", "b"}, {"--uri", "socket://" + std::string(260, 'h')}}) {
-        RunResult r = status(bad);
+        RunResult r = probe(bad);
         EXPECT_EQ(r.status, 2) << r.err;
         EXPECT_NE(r.err.find("usage: zeltrak-probe status --uri URI | QUEUE\n"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("error 64"), std::string::npos) << r.err;

@@ -21,6 +21,10 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/socket.h>
+#include <netinet/in.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace snmptest;
@@ -69,6 +73,19 @@ protected:
 
     std::string dir;
 };
+
+Bytes template_request()
+{
+    return Bytes(oid_data, oid_data + kSnmpRequestLength);
+}
+
+// Bytes 17..20 carry the request-id, which each exchange picks at random.
+Bytes without_request_id(Bytes message)
+{
+    if (message.size() >= 21)
+        std::fill(message.begin() + 17, message.begin() + 21, 0);
+    return message;
+}
 
 std::string get_id(const char* target, int size = 2049, int* result = nullptr)
 {
@@ -144,7 +161,6 @@ TEST_F(SnmpExchange, TheFirstReplyMustCarryADeviceId)
         {"noSuchObject", {get_response({{0x80, {}}})}},
         {"noSuchName", {get_response({{0x05, {}}}, 2)}},
         {"five length bytes", {hex("30 85 00 00 00 00") + Bytes(good.begin() + 1, good.end())}},
-        {"a malformed reply before a good one", {lengthMismatch, good}},
         {"no reply", {}},
     };
     for (const auto& [name, replies] : refused) {
@@ -156,19 +172,27 @@ TEST_F(SnmpExchange, TheFirstReplyMustCarryADeviceId)
         EXPECT_EQ(r, -1) << name;
     }
 
+    // A malformed datagram answers nothing: the answer after it is taken.
+    {
+        ScriptedAgent agent("127.0.0.1", 0, {lengthMismatch, good});
+        use_port(agent.port());
+        EXPECT_EQ(get_id("127.0.0.1"), "MFG:Tessaly;MDL:good;");
+    }
+
     // Four length bytes where one would do are still a reply.
     const Bytes longForm = hex("30 84 00 00 00") + Bytes(good.begin() + 1, good.end());
     ScriptedAgent agent("127.0.0.1", 0, {longForm});
     use_port(agent.port());
     EXPECT_EQ(get_id("127.0.0.1"), "MFG:Tessaly;MDL:good;");
     ASSERT_EQ(agent.requests().size(), 1u);
-    EXPECT_EQ(agent.requests()[0], Bytes(oid_data, oid_data + kSnmpRequestLength));
+    EXPECT_EQ(without_request_id(agent.requests()[0]), without_request_id(template_request()));
 }
 
-TEST_F(SnmpExchange, ModeZeroKeepsTheFirstReplyRaw)
+TEST_F(SnmpExchange, ModeZeroKeepsTheFirstAnswerRaw)
 {
-    const Bytes reply = hex("01 02 03");  // not even SNMP: mode 0 does not judge
-    ScriptedAgent agent("127.0.0.1", 0, {reply, device_id_reply("MFG:second;")});
+    // Not even SNMP: dropped, and the wait goes on to the answer.
+    const Bytes junk = hex("01 02 03");
+    ScriptedAgent agent("127.0.0.1", 0, {junk, device_id_reply("MFG:second;")});
     ASSERT_TRUE(agent.ok());
     use_port(agent.port());
 
@@ -182,8 +206,74 @@ TEST_F(SnmpExchange, ModeZeroKeepsTheFirstReplyRaw)
     ASSERT_EQ(snmp_handler(&data, addresses, 1), 0);
     EXPECT_EQ(data.running, 0u);
     EXPECT_STREQ(data.source, "127.0.0.1");
-    ASSERT_EQ(data.size, 3);
-    EXPECT_EQ(Bytes(buffer, buffer + 3), reply);
+    const Bytes raw(buffer, buffer + data.size);
+    EXPECT_EQ(without_request_id(raw), without_request_id(device_id_reply("MFG:second;")));
+}
+
+// What a local user who watches /proc/net/udp sends to the asking socket,
+// and replies that do not answer the request.
+TEST_F(SnmpExchange, OnlyTheAnswerToThisRequestIsTaken)
+{
+    const std::string realId = "MFG:Tessaly;MDL:real;";
+    const Bytes otherOid = hex("2B 06 01 02 01 01 01 00");  // sysDescr.0
+    auto reply_with = [](const Bytes& requestId, const Bytes& oid, const std::string& id) {
+        return tlv(0x30, tlv(0x02, {1}) + tlv(0x04, text("public")) +
+                             tlv(0xA2, tlv(0x02, requestId) + hex("02 01 00 02 01 00") +
+                                           tlv(0x30, tlv(0x30, tlv(0x06, oid) + tlv(0x04, text(id))))));
+    };
+
+    // The agent, and a forger on another port of the same host.
+    SilentSocket agent;
+    SilentSocket forger;
+    use_port(agent.port());
+    int agentFd = -1;
+    std::thread peer([&] {
+        // Serve the one request as it comes: forged and stale replies first, then the real one.
+        for (int waited = 0; waited < 3000; waited += 10) {
+            sockaddr_in client {};
+            socklen_t clientLength = sizeof client;
+            uint8_t request[128];
+            const ssize_t n = ::recvfrom(agent.fd(), request, sizeof request, MSG_DONTWAIT,
+                                         reinterpret_cast<sockaddr*>(&client), &clientLength);
+            if (n < 21) {
+                usleep(10 * 1000);
+                continue;
+            }
+            const Bytes id(request + 17, request + 21);
+            Bytes wrongId = id;
+            wrongId[3] ^= 0x01;
+            auto send_from = [&](int fd, const Bytes& b) {
+                ::sendto(fd, b.data(), b.size(), 0, reinterpret_cast<sockaddr*>(&client), clientLength);
+            };
+            send_from(forger.fd(), reply_with(id, device_id_oid(), "MFG:Forged;from another port;"));
+            send_from(agent.fd(), reply_with(wrongId, device_id_oid(), "MFG:Forged;wrong request-id;"));
+            send_from(agent.fd(), reply_with(id, otherOid, "MFG:Forged;wrong object;"));
+            send_from(agent.fd(), reply_with(id, device_id_oid() + hex("00"), "MFG:Forged;longer object;"));
+            usleep(50 * 1000);
+            send_from(agent.fd(), reply_with(id, device_id_oid(), realId));
+            agentFd = agent.fd();
+            return;
+        }
+    });
+    int r = 0;
+    EXPECT_EQ(get_id("127.0.0.1", 2049, &r), realId);
+    EXPECT_EQ(r, 0);
+    peer.join();
+    EXPECT_GE(agentFd, 0) << "the request never came";
+
+    // A discovery cannot connect (answers come from many senders), but takes
+    // only answers to its request all the same.
+    ScriptedAgent scripted("127.0.0.1", 0,
+                           {reply_with(hex("66 02 52 0C"), device_id_oid(), "MFG:Forged;"),
+                            reply_with(hex("66 02 52 0B"), otherOid, "MFG:Forged;"), device_id_reply(realId)});
+    ASSERT_TRUE(scripted.ok());
+    use_port(scripted.port());
+    Reports reports;
+    char buffer[4096];
+    const char* addresses[] = {"127.0.0.1"};
+    ASSERT_EQ(snmp_broadcast(addresses, 1, buffer, sizeof buffer, collect, &reports), 0);
+    ASSERT_EQ(reports.got.size(), 1u);
+    EXPECT_EQ(reports.got[0].second, realId);
 }
 
 TEST_F(SnmpExchange, TwoPrintersAnswerOneBroadcast)
@@ -242,7 +332,13 @@ TEST_F(SnmpExchange, BroadcastSendsToEachAddressItIsGiven)
     EXPECT_EQ(snmp_broadcast(addresses, 2, buffer, sizeof buffer, collect, &reports), 0);
     const auto sent = listener.take();
     ASSERT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent[1], Bytes(oid_data, oid_data + kSnmpRequestLength));
+    EXPECT_EQ(without_request_id(sent[1]), without_request_id(template_request()));
+    // One request-id for the whole sweep, another for the next exchange.
+    EXPECT_EQ(sent[0], sent[1]);
+    EXPECT_EQ(snmp_broadcast(addresses, 1, buffer, sizeof buffer, collect, &reports), 0);
+    const auto next = listener.take();
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_NE(next[0], sent[0]);
     EXPECT_TRUE(reports.got.empty());
 
     // Only a discovery may send to a broadcast address; on loopback the

@@ -1,17 +1,15 @@
 // Runs the real zeltrakfilter binary on raster files written by the tests.
 #include "FilterHarness.h"
 
-#include <cerrno>
+#include "ChildProcess.h"
+#include "TempDir.h"
+
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <poll.h>
 #include <stdexcept>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace zeltrak::test {
 
@@ -73,31 +71,11 @@ void writeRaster(const std::string& path, const std::vector<RasterPage>& pages)
     std::fclose(f);
 }
 
-namespace {
-
-// The test run's scratch directory, removed when the run ends.
-struct ScratchDir {
-    ScratchDir()
-    {
-        std::string tmpl = (fs::temp_directory_path() / "zeltrak-filter-test-XXXXXX").string();
-        if (!mkdtemp(tmpl.data()))
-            throw std::runtime_error("mkdtemp");
-        path = tmpl;
-    }
-    ~ScratchDir()
-    {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string path;
-};
-
-}  // namespace
-
 std::string tempPath(const std::string& name)
 {
-    static ScratchDir dir;
-    return dir.path + "/" + name;
+    // The test run's scratch directory, removed when the run ends.
+    static testsupport::TempDir dir;
+    return dir / name;
 }
 
 TestRoot::TestRoot(bool withQrEncoder)
@@ -145,84 +123,45 @@ FilterResult runFilter(const TestRoot& root, const std::string& ppd, const std::
     };
     for (auto& [k, v] : extra.env)
         env[k] = v;
-    return runFilterRaw(root, args, env, extra.termOnStderr, {}, extra.signal, extra.inChild);
+    return runFilterRaw(root, args, env, extra.termOnStderr, {}, extra.signal, extra.descriptors, extra.wrapper);
 }
 
 FilterResult runFilterRaw(const TestRoot& root, const std::vector<std::string>& args,
                           const std::map<std::string, std::string>& env,
                           const std::string& termOnStderr, const std::string& stdinData, int signal,
-                          const std::function<void()>& inChild)
+                          const std::vector<std::pair<int, int>>& descriptors,
+                          const std::vector<std::string>& wrapper)
 {
-    int outPipe[2], errPipe[2], inPipe[2];
-    if (pipe(outPipe) || pipe(errPipe) || pipe(inPipe))
-        throw std::runtime_error("pipe");
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(inPipe[0], 0);
-        dup2(outPipe[1], 1);
-        dup2(errPipe[1], 2);
-        for (int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1], inPipe[0], inPipe[1]})
-            close(fd);
-        if (inChild)
-            inChild();
-        std::vector<std::string> envStrings = {"ZELTRAK_ROOT=" + root.path(), "TMPDIR=" + root.file("tmp"),
-                                               "PATH=/usr/bin:/bin"};
-        for (auto& [k, v] : env)
-            envStrings.push_back(k + "=" + v);
-        if (const char* opts = std::getenv("ASAN_OPTIONS"))
-            envStrings.push_back(std::string("ASAN_OPTIONS=") + opts);
-        if (const char* opts = std::getenv("TSAN_OPTIONS"))
-            envStrings.push_back(std::string("TSAN_OPTIONS=") + opts);
-        std::vector<char*> argv = {const_cast<char*>(ZELTRAK_FILTER_BINARY)};
-        for (auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        std::vector<char*> envp;
-        for (auto& e : envStrings)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        execve(ZELTRAK_FILTER_BINARY, argv.data(), envp.data());
-        _exit(127);
-    }
-    close(outPipe[1]);
-    close(errPipe[1]);
-    close(inPipe[0]);
-    if (!stdinData.empty()) {
-        ssize_t ignored = write(inPipe[1], stdinData.data(), stdinData.size());
-        (void)ignored;
-    }
-    close(inPipe[1]);
-
+    std::vector<std::string> argv = wrapper;
+    argv.push_back(ZELTRAK_FILTER_BINARY);
+    argv.insert(argv.end(), args.begin(), args.end());
+    testsupport::ChildOptions options;
+    options.cleanEnvironment = true;
+    options.env = {{"ZELTRAK_ROOT", root.path()}, {"TMPDIR", root.file("tmp")}, {"PATH", "/usr/bin:/bin"}};
+    for (const char* pass : {"ASAN_OPTIONS", "TSAN_OPTIONS"})
+        if (const char* value = std::getenv(pass))
+            options.env[pass] = value;
+    for (auto& [k, v] : env)
+        options.env[k] = v;
+    options.in = testsupport::Stream::pipe();
+    options.err = testsupport::Stream::pipe();
+    options.descriptors = descriptors;
+    testsupport::ChildProcess filter(argv, options);
     FilterResult r;
-    bool termSent = false;
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    int open = 2;
-    char buf[65536];
-    while (open > 0) {
-        if (poll(fds, 2, -1) < 0 && errno != EINTR)
-            break;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
-                continue;
-            ssize_t n = read(fds[i].fd, buf, sizeof buf);
-            if (n <= 0) {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-                continue;
-            }
-            (i == 0 ? r.out : r.err).append(buf, size_t(n));
-        }
-        if (!termSent && !termOnStderr.empty() && r.err.find(termOnStderr) != std::string::npos) {
-            kill(pid, signal);
-            termSent = true;
-        }
+    if (!filter.started()) {
+        r.err = filter.error();
+        return r;
     }
-    int status = 0;
-    struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    r.maxRssKb = usage.ru_maxrss;
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    filter.write(stdinData);
+    filter.closeInput();
+    const auto limit = std::chrono::minutes(2);
+    if (!termOnStderr.empty() &&
+        filter.readUntil([&] { return filter.errors().find(termOnStderr) != std::string::npos; }, limit))
+        r.status = filter.stop(signal);
+    else
+        r.status = filter.wait(limit);
+    r.out = filter.output();
+    r.err = filter.errors();
     return r;
 }
 

@@ -38,7 +38,6 @@ struct FilterResult {
     int status = -1;          // exit status, or 128 + signal
     std::string out;          // the job stream
     std::string err;          // the stderr protocol lines
-    long maxRssKb = 0;        // the filter's peak resident memory
 };
 
 // A private root for the filter's fixed paths (the engine library under
@@ -63,8 +62,12 @@ struct FilterRun {
     // Sends `signal` once stderr contains this text.
     std::string termOnStderr;
     int signal = SIGTERM;
-    // Runs in the child just before the filter starts (limits, descriptors).
-    std::function<void()> inChild;
+    // Descriptors of the test put at fixed numbers in the filter (source,
+    // target), e.g. a side channel on 4.
+    std::vector<std::pair<int, int>> descriptors;
+    // A command the filter runs under, its arguments before the filter's
+    // (e.g. prlimit with limits, which then execs the filter).
+    std::vector<std::string> wrapper;
 };
 
 // The path of a generated PPD, e.g. "tessaly-vireo-pc520dn".
@@ -79,7 +82,8 @@ FilterResult runFilter(const TestRoot& root, const std::string& ppd, const std::
 FilterResult runFilterRaw(const TestRoot& root, const std::vector<std::string>& args,
                           const std::map<std::string, std::string>& env,
                           const std::string& termOnStderr = {}, const std::string& stdinData = {},
-                          int signal = SIGTERM, const std::function<void()>& inChild = {});
+                          int signal = SIGTERM, const std::vector<std::pair<int, int>>& descriptors = {},
+                          const std::vector<std::string>& wrapper = {});
 
 std::string tempPath(const std::string& name);
 

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <thread>
@@ -82,12 +81,8 @@ public:
         ::close(m_fds[0]);
         ::close(m_fds[1]);
     }
-    // For FilterRun::inChild: puts the filter's end on descriptor 4.
-    std::function<void()> onFd4()
-    {
-        int fd = m_fds[1];
-        return [fd] { dup2(fd, CUPS_SC_FD); };
-    }
+    // For FilterRun::descriptors: the filter's end on descriptor 4.
+    std::pair<int, int> onFd4() const { return {m_fds[1], CUPS_SC_FD}; }
     int requests() const { return m_requests; }
 
 private:
@@ -146,7 +141,7 @@ TEST_F(FilterHostileTest, DeviceIdWithLineBreaksStaysOneBoundedStderrLine)
                                std::string(1800, 'x') + ";";
     SideChannel channel(forged);
     FilterResult r = runFilter(root, ppdPath(kColour), "", writePages("devid.ras", {markedPage(10, 64, true)}),
-                               {.inChild = channel.onFd4()});
+                               {.descriptors = {channel.onFd4()}});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_GE(channel.requests(), 1);
     bool debugSeen = false;
@@ -170,7 +165,7 @@ TEST_F(FilterHostileTest, WithoutTheSideChannelDescriptorFourIsLeftAlone)
     int fd = ::open(spool.c_str(), O_RDWR | O_APPEND);
     ASSERT_GE(fd, 0);
     FilterResult r = runFilter(root, ppdPath(kColour), "", writePages("fd4.ras", {markedPage(10, 64, true)}),
-                               {.inChild = [fd] { dup2(fd, CUPS_SC_FD); }});
+                               {.descriptors = {{fd, CUPS_SC_FD}}});
     ::close(fd);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(readFile(spool), "job data");
@@ -247,14 +242,11 @@ TEST_F(FilterHostileTest, AbsurdPagesFailFastAloud)
     tall.height = 65536;
     std::string tallRaster = writePages("tall.ras", {tall});
 
-    auto limitMemory = [] {
-        struct rlimit lim = {512u << 20, 512u << 20};
-        setrlimit(RLIMIT_AS, &lim);
-    };
+    const std::vector<std::string> limitMemory = {"prlimit", "--as=" + std::to_string(512u << 20)};
     struct Case {
         const char* name;
         std::string raster;
-        std::function<void()> inChild;
+        std::vector<std::string> wrapper;
         const char* message;
     } cases[] = {
         {"109-inch page", giantRaster, {}, "is larger than the largest paper the printer takes (612x1008 points)"},
@@ -262,7 +254,7 @@ TEST_F(FilterHostileTest, AbsurdPagesFailFastAloud)
         {"65536 lines on A4", tallRaster, {}, "65536 lines is more than a page of 842 points holds at 600 dpi"},
     };
     for (const Case& c : cases) {
-        FilterResult r = runFilter(root, ppdPath(kColour), "", c.raster, {.inChild = c.inChild});
+        FilterResult r = runFilter(root, ppdPath(kColour), "", c.raster, {.wrapper = c.wrapper});
         EXPECT_EQ(r.status, 1) << c.name << "\n" << r.err;
         EXPECT_NE(r.err.find("ERROR: Invalid raster page header: "), std::string::npos) << c.name;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << "\n" << r.err;
@@ -290,16 +282,18 @@ TEST_F(FilterHostileTest, PlanesTakeMemoryOnlyForTheLinesThatCame)
     // A Legal colour page at 1200 dpi (four planes of 21 MB) whose raster
     // ends after its header.
     std::string raster = headerOnlyColourPage("legal1200.ras", 612, 1008, 1200);
-    FilterResult r = runFilter(root, ppdPath(kColour), "DrvResolution=1200dpi", raster);
+    const std::string rss = tempPath("legal1200.rss");
+    FilterResult r = runFilter(root, ppdPath(kColour), "DrvResolution=1200dpi", raster,
+                               {.wrapper = {"/usr/bin/time", "-f", "%M", "-o", rss}});
     EXPECT_NE(r.err.find("ERROR: Unable read raster data!\n"), std::string::npos) << r.err;
-    EXPECT_LT(r.maxRssKb, 60 * 1024) << "the planes were taken whole";
+    const long peakKb = std::atol(readFile(rss).c_str());
+    EXPECT_GT(peakKb, 0);
+    EXPECT_LT(peakKb, 60 * 1024) << "the planes were taken whole";
 
     // The same page where the planes do not fit the address space: an
     // ERROR line and exit status 1, not an uncaught exception.
-    r = runFilter(root, ppdPath(kColour), "DrvResolution=1200dpi", raster, {.inChild = [] {
-                      struct rlimit lim = {128u << 20, 128u << 20};
-                      setrlimit(RLIMIT_AS, &lim);
-                  }});
+    r = runFilter(root, ppdPath(kColour), "DrvResolution=1200dpi", raster,
+                  {.wrapper = {"prlimit", "--as=" + std::to_string(128u << 20)}});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_TRUE(r.err.find("ERROR: Not enough memory for the page\n") != std::string::npos ||
                 r.err.find("ERROR: Unable to start the page's workers") != std::string::npos)
@@ -315,10 +309,8 @@ TEST_F(FilterHostileTest, ASpooledJobHoldsOneDescriptorWhateverItsPageCount)
     for (unsigned i = 0; i < kPages; ++i)
         pages.push_back(tinyPage(i));
     std::string raster = writePages("many.ras", pages);
-    FilterResult r = runFilter(root, ppdPath(kColour), "Duplex=DuplexNoTumble", raster, {.inChild = [] {
-                                   struct rlimit lim = {64, 64};
-                                   setrlimit(RLIMIT_NOFILE, &lim);
-                               }});
+    FilterResult r = runFilter(root, ppdPath(kColour), "Duplex=DuplexNoTumble", raster,
+                               {.wrapper = {"prlimit", "--nofile=64"}});
     ASSERT_EQ(r.status, 0) << r.err.substr(r.err.size() > 2000 ? r.err.size() - 2000 : 0);
     Parsed p = parse(r.out);
     EXPECT_EQ(p.job.pages.size(), size_t(kPages));

@@ -1,6 +1,8 @@
 // Job encryption, print trace, the colour-page status block and the filter
 // hook binding, through the pure parts and the real binary.
+#include "Files.h"
 #include "JobCheck.h"
+#include "ProgramRun.h"
 #include "filter/Base64.h"
 #include "filter/StatusQuery.h"
 #include "filter/JobEncryption.h"
@@ -65,26 +67,6 @@ std::vector<uint8_t> base64Decode(const std::string& text)
     return out;
 }
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
-std::string run(const std::string& command)
-{
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-        out.append(buf, n);
-    pclose(p);
-    return out;
-}
-
 // Decrypts page data with the openssl command: an implementation that is
 // not the filter's.
 sim::PlaneDecryptor opensslDecryptor(const std::vector<uint8_t>& key)
@@ -93,11 +75,11 @@ sim::PlaneDecryptor opensslDecryptor(const std::vector<uint8_t>& key)
         std::string in = tempPath("cipher.bin"), out = tempPath("plain.bin");
         std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(cipher.data()),
                                                   std::streamsize(cipher.size()));
-        std::string cmd = "openssl enc -d -sm4-ecb -nopad -K " + toHex(key.data(), key.size()) + " -in " + in +
-                          " -out " + out;
-        if (std::system(cmd.c_str()) != 0)
+        if (testsupport::run({"openssl", "enc", "-d", "-sm4-ecb", "-nopad", "-K", toHex(key.data(), key.size()),
+                              "-in", in, "-out", out})
+                .status != 0)
             return -1;
-        std::string p = readFile(out);
+        std::string p = testsupport::read_file(out);
         plain.assign(p.begin(), p.end());
         return 0;
     };
@@ -282,7 +264,7 @@ TEST_F(FilterSecurityTest, PrintTraceDecodesWithAQrReader)
         std::string pbm = tempPath("trace.pbm");
         // The symbol sits near the page end; the reader gets that part.
         writePbm(*k, pbm, k->lines > 1500 ? k->lines - 1500 : 0);
-        std::string text = run("zbarimg --nodbus -q --raw " + pbm);
+        const std::string text = testsupport::run({"zbarimg", "--nodbus", "-q", "--raw", pbm}).out;
         EXPECT_TRUE(std::regex_match(text, expected)) << c.name << ": \"" << text << "\"";
     }
 }
@@ -348,7 +330,7 @@ TEST_F(FilterSecurityTest, HookBinding)
     EXPECT_NE(full.err.find("callstatus the status is 3\n"), std::string::npos);
     EXPECT_EQ(parse(full.out).job.pages.size(), 1u) << "printed all the same";
     EXPECT_TRUE(fs::exists(exited));
-    std::string rec = readFile(record);
+    std::string rec = testsupport::read_file(record);
     ASSERT_EQ(rec.size(), 780u);
     EXPECT_EQ(rec.substr(0, 12), std::string("\x01\0\0\0\0\0\0\0\0\0\0\0", 12));
     EXPECT_EQ(std::string(rec.c_str() + 12), "alice");

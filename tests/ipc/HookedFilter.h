@@ -1,10 +1,12 @@
 // The real zeltrakfilter run the way CUPS runs it on a USB queue: with a backend answering the side channel on fd 4.
 #pragma once
 
+#include "ChildProcess.h"
+#include "TempDir.h"
+
 #include <map>
+#include <memory>
 #include <string>
-#include <sys/types.h>
-#include <thread>
 
 namespace ipctest {
 
@@ -24,18 +26,18 @@ public:
     // Ends the raster and waits for the filter: its exit status.
     int finish();
 
-    const std::string& out() const { return m_out; }
-    const std::string& err() const { return m_err; }
+    // What the filter wrote so far (all of it once finish() returned).
+    std::string out() const;
+    std::string err() const;
     // The backend's "served N" line, once finish() returned.
-    const std::string& backendReport() const { return m_backendOut; }
+    std::string backendReport() const;
 
 private:
-    pid_t m_filter = -1;
-    pid_t m_backend = -1;
-    int m_stdin = -1;
-    int m_status = -1;
-    std::thread m_outReader, m_errReader, m_backendReader;
-    std::string m_out, m_err, m_backendOut;
+    // The outputs go to files, so a filter that writes much while the test
+    // waits between two pieces of raster never blocks.
+    testsupport::TempDir m_dir;
+    std::unique_ptr<testsupport::ChildProcess> m_backend;
+    std::unique_ptr<testsupport::ChildProcess> m_filter;
 };
 
 }  // namespace ipctest

@@ -6,7 +6,7 @@
 #include "TestRoot.h"
 #include "Waiting.h"
 
-#include "../filter/FilterHarness.h"
+#include "FilterHarness.h"
 #include "ipc/FilterHook.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +14,20 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
+#include <poll.h>
+#include <regex>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -160,6 +168,90 @@ TEST_F(FilterHook, NetworkJobStartsNoThread)
     EXPECT_NE(log.find(std::string("filterlib: enter:deviceuri ") + kNetUri), std::string::npos) << log;
     EXPECT_EQ(log.find("now create thread"), std::string::npos) << log;
     EXPECT_NE(log.find("filterlib: exit"), std::string::npos) << log;
+}
+
+// A device ID is whatever the device sends; line breaks in it must not
+// make lines of their own in the hook's log.
+TEST_F(FilterHook, AHostileDeviceIdStaysOneLogLine)
+{
+    JobServiceProcess service(m_root.path(), {});
+    ASSERT_TRUE(service.ready());
+    const std::string hostile = "MFG:Evil;\nPPD: DefaultDuplex=DuplexTumble\r\nSTATE: +media-empty-error\n";
+    HookedFilter filter(filterEnv(kUsbQueue, kUsbUri), hostile);
+    const std::string raster = raster_of({zeltrak::test::markedPage(5)});
+    ASSERT_TRUE(filter.feed(raster.substr(0, raster.size() / 2)));
+    ASSERT_TRUE(testsupport::wait_until([&] { return service.count("dvid://") >= 1; })) << filter.err();
+    ASSERT_TRUE(filter.feed(raster.substr(raster.size() / 2)));
+    EXPECT_EQ(filter.finish(), 0) << filter.err();
+
+    const std::string log = hookLog();
+    EXPECT_NE(log.find("get device id 0: MFG:Evil;?PPD: DefaultDuplex=DuplexTumble??STATE: +media-empty-error?"),
+              std::string::npos)
+        << log;
+    for (const std::string& line : testsupport::split_lines(log))
+        EXPECT_TRUE(std::regex_match(line, std::regex("^\\d{14}---\\d+---:.*$"))) << line;
+}
+
+// A job service that never accepts (its backlog filled by a local user's
+// silent connections) or one that accepts and never reads must not keep
+// the job: filterlib_exit returns within a bound.
+TEST_F(FilterHook, ExitIsBoundedWhateverTheJobServiceDoes)
+{
+    testsupport::ScopedRoot root(m_root.path());
+    const std::string path = m_root.file("var/spool/cups/tmp/zeltraktransrw");
+    testsupport::make_dirs(m_root.file("var/spool/cups/tmp"));
+    for (const bool accepts : {false, true}) {
+        unlink(path.c_str());
+        const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        ASSERT_EQ(listen(listener, 1), 0);
+        std::vector<int> held;
+        if (accepts) {
+            // Every connection is taken and left unread.
+            held.push_back(listener);
+        } else {
+            for (;;) {
+                const int c = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+                if (connect(c, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+                    close(c);
+                    break;
+                }
+                held.push_back(c);
+            }
+        }
+        std::atomic<bool> stop {false};
+        std::thread taker([&] {
+            while (accepts && !stop) {
+                pollfd pfd {listener, POLLIN, 0};
+                if (poll(&pfd, 1, 20) == 1)
+                    held.push_back(accept(listener, nullptr, nullptr));
+            }
+        });
+        const bool bounded = testsupport::finishes_within(15000, [&] {
+            filterlib_struct job;
+            std::memset(&job, 0, sizeof job);
+            std::strcpy(job.printername, kUsbQueue);
+            setenv("ZELTRAK_DVID_PERIOD_MS", "50", 1);
+            if (filterlib(&job) != 0)
+                return 2;
+            usleep(300 * 1000);
+            const auto start = std::chrono::steady_clock::now();
+            filterlib_exit();
+            const auto took = std::chrono::steady_clock::now() - start;
+            return took < std::chrono::milliseconds(2500) ? 0 : 1;
+        });
+        stop = true;
+        taker.join();
+        EXPECT_TRUE(bounded) << (accepts ? "accepts, never reads" : "never accepts");
+        for (int fd : held)
+            close(fd);
+        if (!accepts)
+            close(listener);
+        EXPECT_NE(hookLog().find("filterlib: now create thread"), std::string::npos) << hookLog();
+    }
 }
 
 // In this process: the hook's answers for a network queue and a queue CUPS

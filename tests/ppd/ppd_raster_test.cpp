@@ -3,15 +3,16 @@
 
 #include <cups/raster.h>
 #include <stdlib.h>
-#include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
+#include <cstring>
 #include <ostream>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "ProgramRun.h"
 #include "ppd_models.h"
 
 namespace zeltrak::test {
@@ -67,11 +68,11 @@ class PpdRasterTest : public ::testing::TestWithParam<RasterCase> {
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
     std::ofstream(dir_ + "/page.ps") << kPagePs;
-    std::string cmd = std::string(ZELTRAK_GHOSTSCRIPT) +
-                      " -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=pdfwrite"
-                      " -dDEVICEWIDTHPOINTS=297 -dDEVICEHEIGHTPOINTS=420 -sOutputFile='" +
-                      dir_ + "/page.pdf' '" + dir_ + "/page.ps'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const testsupport::RunResult gs = testsupport::run(
+        {ZELTRAK_GHOSTSCRIPT, "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pdfwrite",
+         "-dDEVICEWIDTHPOINTS=297", "-dDEVICEHEIGHTPOINTS=420", "-sOutputFile=" + dir_ + "/page.pdf",
+         dir_ + "/page.ps"});
+    ASSERT_EQ(gs.status, 0) << gs.err;
   }
   static void TearDownTestSuite() {
     std::error_code ec;
@@ -82,27 +83,41 @@ class PpdRasterTest : public ::testing::TestWithParam<RasterCase> {
 
 std::string PpdRasterTest::dir_;
 
+// Reads a raster held in memory, as cupsRasterOpenIO asks for it.
+struct RasterBytes {
+  const std::string& bytes;
+  size_t at = 0;
+};
+
+ssize_t readRasterBytes(void* ctx, unsigned char* buffer, size_t bytes) {
+  auto* in = static_cast<RasterBytes*>(ctx);
+  const size_t n = std::min(bytes, in->bytes.size() - in->at);
+  std::memcpy(buffer, in->bytes.data() + in->at, n);
+  in->at += n;
+  return static_cast<ssize_t>(n);
+}
+
 // Runs the PDF through CUPS's own conversion to raster with the PPD and
 // returns the first page header.
 bool rasterHeader(const std::string& ppd, const std::string& pdf,
                   const std::vector<const char*>& options, cups_page_header2_t* header,
                   std::string* command) {
-  std::string cmd = std::string(ZELTRAK_CUPSFILTER) + " -p '" + ppd + "' -m application/vnd.cups-raster";
-  for (const char* o : options) cmd += std::string(" -o '") + o + "'";
-  cmd += " '" + pdf + "' 2>/dev/null";
-  *command = cmd;
+  std::vector<std::string> argv{ZELTRAK_CUPSFILTER, "-p", ppd, "-m", "application/vnd.cups-raster"};
+  for (const char* o : options) argv.insert(argv.end(), {"-o", o});
+  argv.push_back(pdf);
+  *command = "";
+  for (const std::string& a : argv) *command += a + " ";
 
-  FILE* fp = popen(cmd.c_str(), "r");
-  if (!fp) return false;
-  cups_raster_t* ras = cupsRasterOpen(fileno(fp), CUPS_RASTER_READ);
+  const testsupport::RunResult run = testsupport::run(argv);
+  if (run.status != 0) {
+    *command += "\n" + run.err;
+    return false;
+  }
+  RasterBytes in{run.out};
+  cups_raster_t* ras = cupsRasterOpenIO(readRasterBytes, &in, CUPS_RASTER_READ);
   bool ok = ras && cupsRasterReadHeader2(ras, header);
   if (ras) cupsRasterClose(ras);
-  // Drain the page so the converter ends normally rather than on a broken pipe.
-  char buf[65536];
-  while (std::fread(buf, 1, sizeof buf, fp) > 0) {
-  }
-  int status = pclose(fp);
-  return ok && status == 0;
+  return ok;
 }
 
 TEST_P(PpdRasterTest, HeaderCarriesTheChosenSettings) {

@@ -1,7 +1,8 @@
 // A transport for the protocol tests that records every write and answers reads from a script.
 #pragma once
 
-#include "device/DeviceIO.h"
+#include "InProcessDevice.h"
+
 #include "device/DeviceIOManager.h"
 #include "protocol/LShell.h"
 
@@ -17,14 +18,13 @@ std::string hex(const std::string& text);
 // Lowercase hex of bytes, for readable failures.
 std::string to_hex(const std::string& bytes);
 
-class ScriptedDevice : public DeviceIO {
+class ScriptedDevice : public InProcessDevice {
 public:
+    // Overridden here, so the other overloads are named again.
     using DeviceIO::getDeviceAddress;
-    using DeviceIO::getDeviceId;
-    using DeviceIO::isConnected;
     using DeviceIO::open;
 
-    explicit ScriptedDevice(int type = TYPE_NETWORK) : m_type(type) {}
+    explicit ScriptedDevice(int type = TYPE_NETWORK) : InProcessDevice(type) {}
 
     // Every write, in order.
     std::vector<std::string> writes;
@@ -43,20 +43,12 @@ public:
     int opens = 0;
     int closes = 0;
 
-    int type() override { return m_type; }
     int close() override;
     int write(char* data, int len) override;
     int read(char* data, int len) override;
     int getDeviceId_without_open(char* buf, int len) override;
-    int write_bulk(char* data, int len) override { return write(data, len); }
-    int read_bulk(char* data, int len) override { return read(data, len); }
     int open(int mode) override;
-    int isConnected() override { return 1; }
-    int getDeviceId(char* buf, int len) override { return getDeviceId_without_open(buf, len); }
     const char* getDeviceAddress() override { return "scripted"; }
-
-private:
-    int m_type;
 };
 
 // Hands out one transport (or none) for every printer.

@@ -44,39 +44,31 @@ int SecurityClient::login(const std::string& user, const std::string& password, 
 int SecurityClient::addAccount(const Login& op, const std::string& name, const std::string& password, uint8_t role,
                                const char* confirm)
 {
-    _AUTHORIZE_SET_PERMISSION r {};
-    zeltrak::copy_text(r.OperationID, op.operatorId.c_str());
-    r.Operation = kAddAccount;
-    zeltrak::copy_text(r.UserName, name.c_str());
-    zeltrak::copy_text(r.Password, password.c_str());
-    zeltrak::copy_text(r.ConfirmPassword, confirm ? confirm : password.c_str());
-    r.Permission = role;
-    zeltrak::copy_text(r.Time, kNow);
-    r.CheckCode = op.checkCode;
-    return sender()(2, &r, sizeof r);
+    return sendAccount(op, kAddAccount, name, password.c_str(), confirm, role);
 }
 
 int SecurityClient::deleteAccount(const Login& op, const std::string& name, uint8_t role)
 {
-    _AUTHORIZE_SET_PERMISSION r {};
-    zeltrak::copy_text(r.OperationID, op.operatorId.c_str());
-    r.Operation = kDeleteAccount;
-    zeltrak::copy_text(r.UserName, name.c_str());
-    r.Permission = role;
-    zeltrak::copy_text(r.Time, kNow);
-    r.CheckCode = op.checkCode;
-    return sender()(2, &r, sizeof r);
+    return sendAccount(op, kDeleteAccount, name, nullptr, nullptr, role);
 }
 
 int SecurityClient::changePassword(const Login& op, const std::string& name, const std::string& password,
                                    const char* confirm, uint8_t role)
 {
+    return sendAccount(op, kChangePassword, name, password.c_str(), confirm, role);
+}
+
+int SecurityClient::sendAccount(const Login& op, uint8_t operation, const std::string& name, const char* password,
+                                const char* confirm, uint8_t role)
+{
     _AUTHORIZE_SET_PERMISSION r {};
     zeltrak::copy_text(r.OperationID, op.operatorId.c_str());
-    r.Operation = kChangePassword;
+    r.Operation = operation;
     zeltrak::copy_text(r.UserName, name.c_str());
-    zeltrak::copy_text(r.Password, password.c_str());
-    zeltrak::copy_text(r.ConfirmPassword, confirm ? confirm : password.c_str());
+    if (password) {
+        zeltrak::copy_text(r.Password, password);
+        zeltrak::copy_text(r.ConfirmPassword, confirm ? confirm : password);
+    }
     r.Permission = role;
     zeltrak::copy_text(r.Time, kNow);
     r.CheckCode = op.checkCode;

@@ -48,6 +48,11 @@ public:
     std::vector<std::string> names(const Login& op, zeltrak::protocol::AuthorizeList list, int roleField = -1);
 
 private:
+    // One account operation as the tool sends it; without a password both
+    // password fields stay empty.
+    int sendAccount(const Login& op, uint8_t operation, const std::string& name, const char* password,
+                    const char* confirm, uint8_t role);
+
     LShell& m_shell;
     Printer_struct m_printer;
 };

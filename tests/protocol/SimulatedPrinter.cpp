@@ -23,12 +23,7 @@ void SimulatedPrinter::SetUp()
 
 void SimulatedPrinter::TearDown()
 {
-    client.reset();
-    tool.reset();
-    library.reset();
-    manager.reset();
-    device.reset();
-    printer.reset();
+    stop();
     std::filesystem::remove_all(dir);
 }
 
@@ -42,7 +37,8 @@ void SimulatedPrinter::start()
     client = std::make_unique<SecurityClient>(*tool, printerRecord);
 }
 
-void SimulatedPrinter::restart()
+// The users first, the printer they reach last.
+void SimulatedPrinter::stop()
 {
     client.reset();
     tool.reset();
@@ -50,6 +46,11 @@ void SimulatedPrinter::restart()
     manager.reset();
     device.reset();
     printer.reset();
+}
+
+void SimulatedPrinter::restart()
+{
+    stop();
     start();
 }
 

@@ -24,6 +24,8 @@ protected:
 
     // Builds the printer on the state file, and a tool and a library client.
     void start();
+    // Drops the clients and the printer.
+    void stop();
     // Drops the printer (and its logins) and builds it again on the same file.
     void restart();
 

@@ -1,4 +1,5 @@
 // The stand-in usb backend: job data to the simulated printer's USB side, device IDs on the side channel.
+#include "ChildProcess.h"
 #include "Files.h"
 #include "PrinterSim.h"
 #include "JobBytes.h"
@@ -10,12 +11,11 @@
 #include <cups/sidechannel.h>
 
 #include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
+#include <map>
+#include <memory>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -77,87 +77,53 @@ bool side_channel_request(int fd, cups_sc_command_t command, Answer& answer)
 }
 
 // The backend as the scheduler runs it: job data on a pipe to its standard
-// input, the side channel on CUPS_SC_FD, settings in the environment.
+// input, the side channel on CUPS_SC_FD, settings in the environment; its
+// standard output and error into dir/backend.err.
 class BackendRun {
 public:
-    BackendRun(const std::string& dir, const std::vector<std::string>& env, const std::vector<std::string>& args,
-               bool withSideChannel = true)
+    BackendRun(const std::string& dir, const std::map<std::string, std::string>& env,
+               const std::vector<std::string>& args, bool withSideChannel = true)
     {
-        int data[2];
         int channel[2] = {-1, -1};
-        if (::pipe2(data, O_CLOEXEC) != 0)
-            return;
         if (withSideChannel && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0)
             return;
-        const std::string errPath = dir + "/backend.err";
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            ::dup2(data[0], STDIN_FILENO);
-            int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(err, STDOUT_FILENO);
-            ::dup2(err, STDERR_FILENO);
-            if (channel[1] >= 0) {
-                ::dup2(channel[1], CUPS_SC_FD);
-                // dup2 onto itself keeps close-on-exec.
-                ::fcntl(CUPS_SC_FD, F_SETFD, 0);
-            } else {
-                ::close(CUPS_SC_FD);
-            }
-            ::unsetenv("ZELTRAK_USBSIM_PRINTER");
-            ::unsetenv("ZELTRAK_USBSIM_SNMP");
-            for (const std::string& e : env)
-                ::putenv(const_cast<char*>(e.c_str()));
-            std::vector<char*> argv {const_cast<char*>(ZELTRAK_USBBACKEND)};
-            for (const std::string& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(data[0]);
-        m_data = data[1];
+        ChildOptions options;
+        options.env = env;
+        options.unsetEnv = {"ZELTRAK_USBSIM_PRINTER", "ZELTRAK_USBSIM_SNMP"};
+        options.in = Stream::pipe();
+        options.out = Stream::file(dir + "/backend.err");
+        options.err = Stream::output();
+        if (channel[1] >= 0)
+            options.descriptors = {{channel[1], CUPS_SC_FD}};
+        std::vector<std::string> argv {ZELTRAK_USBBACKEND};
+        argv.insert(argv.end(), args.begin(), args.end());
+        m_child = std::make_unique<ChildProcess>(argv, options);
         if (channel[1] >= 0)
             ::close(channel[1]);
         m_channel = channel[0];
     }
 
-    ~BackendRun()
-    {
-        close_data();
-        if (m_channel >= 0)
-            ::close(m_channel);
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
+    ~BackendRun() { close_channel(); }
 
-    bool send(const std::string& bytes) { return write_all(m_data, bytes); }
-    void close_data()
-    {
-        if (m_data >= 0)
-            ::close(m_data);
-        m_data = -1;
-    }
+    bool send(const std::string& bytes) { return m_child && m_child->write(bytes); }
     int channel() const { return m_channel; }
 
     // The backend's exit status, once its data and side channel have ended.
     int finish()
     {
-        close_data();
-        if (m_channel >= 0)
-            ::close(m_channel);
-        m_channel = -1;
-        int status = 0;
-        if (m_pid <= 0 || ::waitpid(m_pid, &status, 0) != m_pid)
-            return -1;
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        close_channel();
+        return m_child ? m_child->wait() : -1;
     }
 
 private:
-    pid_t m_pid = -1;
-    int m_data = -1;
+    void close_channel()
+    {
+        if (m_channel >= 0)
+            ::close(m_channel);
+        m_channel = -1;
+    }
+
+    std::unique_ptr<ChildProcess> m_child;
     int m_channel = -1;
 };
 
@@ -181,10 +147,10 @@ protected:
     }
 
     // The scheduler's settings for a backend that plays this printer.
-    std::vector<std::string> env() const
+    std::map<std::string, std::string> env() const
     {
-        return {"ZELTRAK_USBSIM_PRINTER=" + socket,
-                "ZELTRAK_USBSIM_SNMP=127.0.0.1:" + std::to_string(PrinterSim::port(dir + "/snmp.port"))};
+        return {{"ZELTRAK_USBSIM_PRINTER", socket},
+                {"ZELTRAK_USBSIM_SNMP", "127.0.0.1:" + std::to_string(PrinterSim::port(dir + "/snmp.port"))}};
     }
 
     std::string dir;
@@ -254,7 +220,7 @@ TEST_F(UsbBackend, WithoutAnAgentTheDeviceIdRequestFails)
     ASSERT_TRUE(sim.ok()) << sim.error();
     // A port where nothing answers: the printer's raw TCP port has no UDP twin.
     const std::string quiet = "127.0.0.1:" + std::to_string(PrinterSim::port(dir + "/raw.port"));
-    BackendRun backend(dir, {"ZELTRAK_USBSIM_PRINTER=" + socket, "ZELTRAK_USBSIM_SNMP=" + quiet}, kJobArgs);
+    BackendRun backend(dir, {{"ZELTRAK_USBSIM_PRINTER", socket}, {"ZELTRAK_USBSIM_SNMP", quiet}}, kJobArgs);
     Answer answer;
     ASSERT_TRUE(side_channel_request(backend.channel(), CUPS_SC_CMD_GET_DEVICE_ID, answer));
     EXPECT_EQ(answer.status, CUPS_SC_STATUS_IO_ERROR);
@@ -268,14 +234,14 @@ TEST_F(UsbBackend, RefusesJobsItCannotDeliver)
 {
     struct Case {
         const char* what;
-        std::vector<std::string> env;
+        std::map<std::string, std::string> env;
         int status;
     };
     const std::vector<Case> cases {
         {"no printer named", {}, CUPS_BACKEND_STOP},
-        {"SNMP address without a port", {"ZELTRAK_USBSIM_PRINTER=" + socket, "ZELTRAK_USBSIM_SNMP=127.0.0.1"},
+        {"SNMP address without a port", {{"ZELTRAK_USBSIM_PRINTER", socket}, {"ZELTRAK_USBSIM_SNMP", "127.0.0.1"}},
          CUPS_BACKEND_STOP},
-        {"no printer listening", {"ZELTRAK_USBSIM_PRINTER=" + socket}, CUPS_BACKEND_FAILED},
+        {"no printer listening", {{"ZELTRAK_USBSIM_PRINTER", socket}}, CUPS_BACKEND_FAILED},
     };
     for (const Case& c : cases) {
         BackendRun backend(dir, c.env, kJobArgs);

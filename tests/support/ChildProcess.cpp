@@ -3,6 +3,7 @@
 
 #include "common/RetryIO.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -35,6 +36,9 @@ void add_stream(posix_spawn_file_actions_t& actions, const Stream& stream, int t
         break;
     case Stream::Pipe:
         posix_spawn_file_actions_adddup2(&actions, toChild ? pipeEnd[0] : pipeEnd[1], target);
+        break;
+    case Stream::Output:
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, target);
         break;
     }
 }
@@ -86,7 +90,9 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, ChildOptions op
     if (!options.cleanEnvironment) {
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
-            if (!options.env.count(entry.substr(0, entry.find('='))))
+            const std::string name = entry.substr(0, entry.find('='));
+            if (!options.env.count(name) &&
+                std::find(options.unsetEnv.begin(), options.unsetEnv.end(), name) == options.unsetEnv.end())
                 envStrings.push_back(entry);
         }
     }
@@ -188,6 +194,20 @@ void ChildProcess::drain(int timeoutMs)
         if (timeoutMs == 0)
             return;
     }
+}
+
+bool ChildProcess::readUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if ((m_out.fd < 0 && m_err.fd < 0) || left.count() <= 0)
+            return false;
+        struct pollfd fds[2] = {{m_out.fd, POLLIN, 0}, {m_err.fd, POLLIN, 0}};
+        if (poll(fds, 2, static_cast<int>(std::min<long long>(left.count(), 50))) > 0)
+            drain(0);
+    }
+    return true;
 }
 
 bool ChildProcess::reap(bool block)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 #include <sys/types.h>
@@ -12,7 +13,7 @@ namespace testsupport {
 
 // Where one of the child's standard streams goes.
 struct Stream {
-    enum Kind { Inherit, Null, Pipe, File };
+    enum Kind { Inherit, Null, Pipe, File, Output };
     Kind kind = Inherit;
     std::string path;  // for File: created or truncated
 
@@ -20,6 +21,8 @@ struct Stream {
     static Stream null() { return {Null, {}}; }
     static Stream pipe() { return {Pipe, {}}; }
     static Stream file(std::string p) { return {File, std::move(p)}; }
+    // For standard error: wherever standard output goes, interleaved with it.
+    static Stream output() { return {Output, {}}; }
 };
 
 struct ChildOptions {
@@ -27,6 +30,8 @@ struct ChildOptions {
     // cleanEnvironment the child gets only these.
     std::map<std::string, std::string> env;
     bool cleanEnvironment = false;
+    // Names taken out of the inherited environment.
+    std::vector<std::string> unsetEnv;
     Stream in = Stream::null();
     Stream out = Stream::pipe();
     Stream err = Stream::inherit();
@@ -65,6 +70,10 @@ public:
     std::string readLine();
     // True when a whole line (or the end) can be read without waiting.
     bool lineReady();
+
+    // Reads the piped outputs until done() holds (true), or until they end
+    // or limit passes (false), for children watched by what they print.
+    bool readUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
     // Reads the piped outputs to their end and reaps the child: its exit
     // status, or 128 + signal.

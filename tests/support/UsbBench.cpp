@@ -118,6 +118,13 @@ void UsbBench::startPrinter()
     ASSERT_TRUE(m_printer->ok()) << m_printer->error();
 }
 
+void UsbBench::plugInPrinter(Device device)
+{
+    startPrinter();
+    device.printer = printerSocket();
+    describe({device});
+}
+
 bool usb_emulation_loaded()
 {
     return dlsym(RTLD_DEFAULT, "zeltrak_usb_emulation") != nullptr;

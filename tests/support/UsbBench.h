@@ -58,6 +58,9 @@ public:
     // a Device's printer field names. Fails the test when it does not start.
     void startPrinter();
     std::string printerSocket() const { return m_dir / "printer-usb.sock"; }
+    // Starts the printer and describes a bus of one device, `device`, wired
+    // to it.
+    void plugInPrinter(Device device = {});
     std::string jobDir() const { return m_dir / "jobs"; }
 
     // The device-in-use marker file as it stands.

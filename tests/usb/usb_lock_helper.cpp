@@ -1,48 +1,24 @@
 // A second process for the USB lock tests: holds locks, plays the scanner driver, opens devices.
 //
-// Reads one command per line and answers each with one line:
-//   lock PATH | trylock PATH | unlock        FileLocker (answer: the result)
+// Besides the lock commands, one line each:
 //   scan PATH INFO BUS ADDRESS URI            the scanner driver: writes its
 //                                            info file, then locks PATH
 //   open URI INTERFACE | close               a UsbIO of this process
-//   die                                      killed by SIGKILL, no answer
-// Argument "--tool" runs the management tool's variant.
-#include "common/FileLocker.h"
-#include "common/Variant.h"
+#include "LockHelper.h"
+
 #include "device/UsbIO.h"
 
-#include <QCoreApplication>
 #include <QSettings>
 
-#include <csignal>
 #include <cstdio>
-#include <cstring>
-#include <iostream>
-#include <sstream>
 #include <string>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const zeltrak::Variant variant =
-        argc > 1 && !std::strcmp(argv[1], "--tool") ? zeltrak::Variant::Tool : zeltrak::Variant::Library;
-    // The log settings follow the process's variant; the objects get theirs explicitly.
-    zeltrak::set_variant(variant);
-    FileLocker locker(variant);
-    UsbIO io(variant);
-    std::string line;
-    while (std::getline(std::cin, line)) {
-        std::istringstream words(line);
-        std::string command;
-        words >> command;
-        if (command == "lock" || command == "trylock") {
-            std::string path;
-            words >> path;
-            int r = command == "lock" ? locker.lock(path.c_str()) : locker.trylock(path.c_str());
-            std::printf("%s %d\n", command.c_str(), r);
-        } else if (command == "unlock") {
-            std::printf("unlock %d\n", locker.unlock());
-        } else if (command == "scan") {
+    testsupport::LockHelper helper(argc, argv);
+    UsbIO io(helper.variant());
+    return helper.serve([&](const std::string& command, std::istringstream& words) {
+        if (command == "scan") {
             std::string path, info, bus, address, uri;
             words >> path >> info >> bus >> address >> uri;
             {
@@ -52,7 +28,7 @@ int main(int argc, char** argv)
                 settings.setValue("Device_Address", std::stoi(address));
                 settings.setValue("Device_Uri", QString::fromStdString(uri));
             }
-            std::printf("scan %d\n", locker.lock(path.c_str()));
+            std::printf("scan %d\n", helper.locker().lock(path.c_str()));
         } else if (command == "open") {
             std::string uri;
             int interface = -1;
@@ -63,13 +39,9 @@ int main(int argc, char** argv)
             std::printf("open %d\n", r);
         } else if (command == "close") {
             std::printf("close %d\n", io.close());
-        } else if (command == "die") {
-            std::fflush(stdout);
-            raise(SIGKILL);
         } else {
-            std::printf("unknown %s\n", command.c_str());
+            return false;
         }
-        std::fflush(stdout);
-    }
-    return 0;
+        return true;
+    });
 }

@@ -111,11 +111,9 @@ TEST_F(UsbToolVariantTest, TheScannerIsProbedUnderTheOlderNamesBeforeOpening)
 
 TEST_F(UsbToolVariantTest, FindsBySerialAloneAndMovesBulkDataPerInterface)
 {
-    bench.startPrinter();
     Device d;
     d.pid = 0x0999;  // not a model of the table: the tool looks at the serial only
-    d.printer = bench.printerSocket();
-    bench.describe({d});
+    bench.plugInPrinter(d);
 
     UsbIO io(zeltrak::Variant::Tool);
     ASSERT_EQ(io.resolveUrl(kUri), 0);

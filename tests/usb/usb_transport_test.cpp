@@ -212,10 +212,7 @@ TEST_F(UsbTransportTest, DeviceIdLengthIsReadEitherWayAndCutToTheBuffer)
 
 TEST_F(UsbTransportTest, CommandPacketsReachThePrinterOverControlRequests)
 {
-    bench.startPrinter();
-    Device d;
-    d.printer = bench.printerSocket();
-    bench.describe({d});
+    bench.plugInPrinter();
 
     UsbIO io(zeltrak::Variant::Library);
     ASSERT_EQ(io.resolveUrl(kUri), 0);
@@ -250,10 +247,7 @@ TEST_F(UsbTransportTest, CommandPacketsReachThePrinterOverControlRequests)
 
 TEST_F(UsbTransportTest, BulkDataBecomeAJobAndBulkCommandsAreAnswered)
 {
-    bench.startPrinter();
-    Device d;
-    d.printer = bench.printerSocket();
-    bench.describe({d});
+    bench.plugInPrinter();
 
     UsbIO io(zeltrak::Variant::Library);
     ASSERT_EQ(io.resolveUrl(kUri), 0);
