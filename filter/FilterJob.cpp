@@ -413,8 +413,9 @@ void FilterJob::writeJobHeader(const cups_page_header2_t& header)
     p.autoDuplex = m_opt.autoDuplex;
     p.pages = Page;
     p.oddPageAdded = isOddPage != 0;
-    p.headerCollate = m_spoolDecided ? m_headerCollate : rawValue(header.Collate) != 0;
-    p.numCopies = int(m_spoolDecided ? m_copies : header.NumCopies);
+    // Decided with the first page (the header is written after it).
+    p.headerCollate = m_headerCollate;
+    p.numCopies = int(m_copies);
     p.encryption = m_key ? 1 : 0;
     if (m_key)
         p.keyText = keyText(*m_key);
@@ -442,7 +443,7 @@ int FilterJob::finishSpooledPages()
     }
     std::string lead;
     std::vector<SpoolStep> steps = spoolOrder(m_opt.duplexMode, m_opt.autoDuplex, m_opt.collate,
-                                              int(m_spoolDecided ? m_copies : 1), Page, lead);
+                                              int(m_copies), Page, lead);
     if (steps.empty() && m_spool.pages() > 0)
         return refuse("The spooled pages were not printed: the job gives them no order.");
     if (!m_haveHeader) {
