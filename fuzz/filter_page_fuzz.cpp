@@ -35,6 +35,9 @@ namespace {
 // each way (the filter sizes its lines by the paper, not by the raster).
 constexpr unsigned kSmallLines = 16;
 constexpr unsigned kSmallPaperPt = 48;
+// Every page costs the filter its lane and compression threads: a job is
+// cut after this many pages.
+constexpr int kSmallPages = 3;
 // Big pages: a bound on their pixels and lines that keeps one run in seconds.
 constexpr unsigned kMaxPixels = 1u << 22;
 constexpr unsigned kMaxLines = 4096;
@@ -51,7 +54,12 @@ bool gBigPages = false;  // ZELTRAK_FUZZ_BIG_PAGES
 // a big page is beyond what one run should take.
 bool boundPages(std::vector<uint8_t>& raster, bool big)
 {
-    for (size_t at = 0; at + sizeof(cups_page_header2_t) <= raster.size();) {
+    int pages = 0;
+    for (size_t at = 0; at + sizeof(cups_page_header2_t) <= raster.size(); ++pages) {
+        if (!big && pages == kSmallPages) {
+            raster.resize(at);
+            break;
+        }
         cups_page_header2_t h;
         std::memcpy(&h, raster.data() + at, sizeof h);
         if (big) {
