@@ -14,6 +14,7 @@
 #include "RasterHeaderCheck.h"
 #include "SettingsLog.h"
 #include "SpoolOrder.h"
+#include "common/SafeText.h"
 #include "common/SystemPaths.h"
 
 #include <cerrno>
@@ -172,6 +173,14 @@ int FilterJob::processPage(const cups_page_header2_t& header)
         appendSettingsLog(m_env.settingsLogPath, line);
     }
 
+    if (!fitsLargestMedia(header.PageSize[0], header.PageSize[1], m_opt.maxMediaWidthPt, m_opt.maxMediaLengthPt)) {
+        char why[200];
+        std::snprintf(why, sizeof why,
+                      "Invalid raster page header: a page of %ux%u points is larger than the largest paper "
+                      "the printer takes (%ux%u points).",
+                      header.PageSize[0], header.PageSize[1], m_opt.maxMediaWidthPt, m_opt.maxMediaLengthPt);
+        return refuse(why);
+    }
     PagePaper paper;
     if (!matchPaper(pagemodel, header.PageSize[0], header.PageSize[1], m_opt.dpi,
                     int(header.HWResolution[0]), paper))
@@ -182,7 +191,11 @@ int FilterJob::processPage(const cups_page_header2_t& header)
     const bool colour = header.cupsBitsPerPixel != 8;  // OutputColorID
 
     if (!m_spoolDecided) {
-        m_spooling = m_opt.duplexMode != 0 || (m_opt.collate && header.NumCopies > 1);
+        // Spooling and the copies are decided once, from the first page: a
+        // later page asking for other copies cannot undo the spooling.
+        m_copies = header.NumCopies;
+        m_headerCollate = rawValue(header.Collate) != 0;
+        m_spooling = m_opt.duplexMode != 0 || (m_opt.collate && m_copies > 1);
         m_spoolDecided = true;
     }
 
@@ -237,7 +250,8 @@ bool FilterJob::renderPage(const cups_page_header2_t& header, const PagePaper& p
         if (queryDeviceStatus(m_deviceId, m_statusBlock))
             std::fprintf(stderr, "DEBUG: Printer status block decoded from the device ID\n");
         else
-            std::fprintf(stderr, "DEBUG: No printer status in the device ID \"%s\"\n", m_deviceId);
+            std::fprintf(stderr, "DEBUG: No printer status in the device ID \"%s\"\n",
+                         safe_text(m_deviceId).c_str());
     }
 
     PageLayout layout;
@@ -295,10 +309,9 @@ bool FilterJob::decideEncryption(bool colour)
         return false;
     }
     m_key = key;
-    if (m_env.encryptionDump) {
-        m_dump.originalPath = paths::resolve(paths::kEncryptDumpOriginal);
-        m_dump.encryptedPath = paths::resolve(paths::kEncryptDumpEncrypted);
-    }
+    if (m_env.encryptionDump)
+        m_dump.open(paths::resolve(paths::kEncryptDumpOriginal), paths::resolve(paths::kEncryptDumpEncrypted),
+                    m_env.testBuild);
     return true;
 }
 
@@ -314,7 +327,7 @@ void FilterJob::encryptPage(gdiStartPage& record, PageStreams& streams, bool col
     const size_t n = k.size();
     JbigStream cipher((n + 15) / 16 * 16);
     EncryptData(&*m_key, k.data(), cipher.data(), n);
-    dumpBlocks(m_dump, k.data(), cipher.data(), n);
+    m_dump.write(k.data(), cipher.data(), n);
     record.compressedTotal = uint32_t(n);
     record.lengthK = uint32_t(cipher.size());
     k.swap(cipher);
@@ -325,7 +338,6 @@ void FilterJob::readPage(const cups_page_header2_t& header, PageLanes& lanes, Pr
     const unsigned h = header.cupsHeight;
     const unsigned bpl = header.cupsBytesPerLine;
     std::vector<uint8_t> scratch;
-    bool readFailed = false;
     for (unsigned n = 0; n < h; ++n) {
         uint8_t* line = lanes.lineBuffer(int(n));
         uint8_t* target = line;
@@ -333,17 +345,13 @@ void FilterJob::readPage(const cups_page_header2_t& header, PageLanes& lanes, Pr
             scratch.resize(bpl);
             target = scratch.data();
         }
-        unsigned got = 0;
-        if (!readFailed) {
-            got = cupsRasterReadPixels(m_raster, target, bpl);
-            if (got != bpl) {
-                std::fprintf(stderr, "ERROR: Unable read raster data!\n");
-                readFailed = true;  // the stream has ended; the rest of the page is white
-                got = 0;
-            }
+        if (cupsRasterReadPixels(m_raster, target, bpl) != bpl) {
+            // The stream has ended: the page ends here, its rest left blank
+            // rather than made of lines the raster never had.
+            std::fprintf(stderr, "ERROR: Unable read raster data!\n");
+            lanes.endAt(int(n));
+            return;
         }
-        if (got != bpl)
-            std::memset(target, 0xFF, bpl);
         if (trace)
             trace->overlay(n, target);
         if (line)
@@ -405,8 +413,9 @@ void FilterJob::writeJobHeader(const cups_page_header2_t& header)
     p.autoDuplex = m_opt.autoDuplex;
     p.pages = Page;
     p.oddPageAdded = isOddPage != 0;
-    p.headerCollate = rawValue(header.Collate) != 0;
-    p.numCopies = int(header.NumCopies);
+    // Decided with the first page (the header is written after it).
+    p.headerCollate = m_headerCollate;
+    p.numCopies = int(m_copies);
     p.encryption = m_key ? 1 : 0;
     if (m_key)
         p.keyText = keyText(*m_key);
@@ -432,6 +441,11 @@ int FilterJob::finishSpooledPages()
             return status;
         std::fprintf(stderr, "INFO:Processing pages finished\n");
     }
+    std::string lead;
+    std::vector<SpoolStep> steps = spoolOrder(m_opt.duplexMode, m_opt.autoDuplex, m_opt.collate,
+                                              int(m_copies), Page, lead);
+    if (steps.empty() && m_spool.pages() > 0)
+        return refuse("The spooled pages were not printed: the job gives them no order.");
     if (!m_haveHeader) {
         // No page was kept: the header still announces the (empty) job.
         std::memset(&m_lastHeader, 0, sizeof m_lastHeader);
@@ -440,10 +454,6 @@ int FilterJob::finishSpooledPages()
         m_lastHeader.NumCopies = 1;
     }
     writeJobHeader(m_lastHeader);
-
-    std::string lead;
-    std::vector<SpoolStep> steps = spoolOrder(m_opt.duplexMode, m_opt.autoDuplex, m_opt.collate,
-                                              int(m_lastHeader.NumCopies), Page, lead);
     if (!lead.empty())
         std::fputs(lead.c_str(), stderr);
     if (m_spool.emit(steps, m_out, Canceled) != 0) {

@@ -90,6 +90,8 @@ private:
 
     bool m_spooling = false;
     bool m_spoolDecided = false;
+    unsigned m_copies = 1;          // from the first page, for the whole job
+    bool m_headerCollate = false;   // likewise
     PageSpool m_spool;
     cups_page_header2_t m_lastHeader{};
     gdiStartPage m_lastRecord = makeStartPage();

@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <memory>
+#include <new>
 #include <optional>
+#include <system_error>
 #include <unistd.h>
 
 namespace zeltrak::filter {
@@ -126,7 +128,19 @@ int runFilter(int argc, char* argv[], const FilterStreams& streams)
     int status;
     {
         Program program;
-        status = program.run(argc, argv, streams, finished);
+        try {
+            status = program.run(argc, argv, streams, finished);
+        } catch (const std::bad_alloc&) {
+            // A page larger than the memory the filter may use: the job
+            // fails aloud rather than the process dying on the exception.
+            std::fprintf(stderr, "ERROR: Not enough memory for the page\n");
+            status = 1;
+            finished = false;
+        } catch (const std::system_error& e) {
+            std::fprintf(stderr, "ERROR: Unable to start the page's workers: %s\n", e.what());
+            status = 1;
+            finished = false;
+        }
     }
     if (finished && !Canceled)
         std::fprintf(stderr, "INFO: Ready to print.\n");

@@ -26,13 +26,27 @@ int EncryptData(const EncryptKey* key, const unsigned char* input, unsigned char
 // The key as the job header carries it: 24 characters of Base64.
 std::string keyText(const EncryptKey& key);
 
-// Where plaintext and ciphertext copies of encrypted pages go for debugging;
-// empty paths (the default) write none. The files are created mode 0600 and
-// never through a symbolic link.
-struct EncryptDump {
-    std::string originalPath;
-    std::string encryptedPath;
+// Plaintext and ciphertext copies of a job's encrypted pages, for debugging;
+// closed (the default) writes none.
+class EncryptDump {
+public:
+    EncryptDump() = default;
+    ~EncryptDump();
+    EncryptDump(const EncryptDump&) = delete;
+    EncryptDump& operator=(const EncryptDump&) = delete;
+
+    // Creates both files for the job, mode 0600. Plain page data must reach
+    // no one else, so a file that exists already (planted, or a link) is
+    // refused, and so is a directory anyone but root and lp can write; an
+    // installed build (`testBuild` false) writes only into a directory root
+    // owns. Returns false, with a "DEBUG:" line, when no dump is written.
+    bool open(const std::string& originalPath, const std::string& encryptedPath, bool testBuild);
+    void write(const unsigned char* plain, const unsigned char* cipher, size_t n);
+
+private:
+    void close();
+    int m_original = -1;
+    int m_encrypted = -1;
 };
-void dumpBlocks(const EncryptDump& dump, const unsigned char* plain, const unsigned char* cipher, size_t n);
 
 }  // namespace zeltrak::filter

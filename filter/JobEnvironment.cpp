@@ -2,6 +2,7 @@
 #include "JobEnvironment.h"
 
 #include "SettingsLog.h"
+#include "common/SafeText.h"
 #include "common/SystemPaths.h"
 
 #include <cups/cups.h>
@@ -42,6 +43,7 @@ bool readProcessEnvironment(int argc, char* argv[], JobEnvironment& env)
     if (const char* ms = paths::testSetting("ZELTRAK_KEEPALIVE_MS"))
         env.keepAlivePeriod = std::chrono::milliseconds(std::max(1, std::atoi(ms)));
     env.encryptionDump = std::getenv("ZELTRAK_DEBUG_ENCRYPTION_DUMP") != nullptr;
+    env.testBuild = paths::testSetting("ZELTRAK_DEBUG_ENCRYPTION_DUMP") != nullptr;
     env.settingsLogPath = paths::resolve(paths::kFilterSettingsLog);
     return true;
 }
@@ -53,7 +55,7 @@ int readPpd(JobEnvironment& env)
     ppd_file_t* ppd = env.ppdPath.empty() ? nullptr : ppdOpenFile(env.ppdPath.c_str());
     int status = 0;
     if (!ppd) {
-        std::fprintf(stderr, "ERROR: Unable to open PPD file \"%s\"\n", env.ppdPath.c_str());
+        std::fprintf(stderr, "ERROR: Unable to open PPD file \"%s\"\n", safe_text(env.ppdPath).c_str());
         status = 1;
     }
 

@@ -26,6 +26,7 @@ struct JobEnvironment {
     bool hasSoftware = false;
     std::chrono::milliseconds keepAlivePeriod{25000};
     bool encryptionDump = false;   // ZELTRAK_DEBUG_ENCRYPTION_DUMP set
+    bool testBuild = false;        // a test build (only known when encryptionDump is set)
 
     // Where the settings log goes; empty writes none.
     std::string settingsLogPath;

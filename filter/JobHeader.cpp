@@ -20,7 +20,7 @@ std::string buildJobHeader(const JobHeaderParams& p)
         {"HDID", &p.hostIdentity}, {"DATE", &p.date}, {"TIME", &p.time},
     };
     for (const auto& [key, value] : attrs)
-        out += pjlLine("@PJL SET JOBATTR=%s:%s\r\n", key, value->c_str());
+        out += pjlLine("@PJL SET JOBATTR=%s:%s\r\n", key, pjlValue(*value).c_str());
 
     if (p.duplexMode != 0) {
         out += pjlLine("@PJL SET DUPLEX=%s\r\n", "ON");

@@ -3,6 +3,7 @@
 
 #include "PaperTable.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
@@ -156,6 +157,14 @@ JobOptions readJobOptions(ppd_file_t* ppd, int numOptions, cups_option_t* option
         o.screen = 0x300;
     else if (markedIs(ppd, "Screen", "Fineness"))
         o.screen = 0x200;
+    for (int i = 0; i < ppd->num_sizes; ++i) {
+        o.maxMediaWidthPt = std::max(o.maxMediaWidthPt, unsigned(std::max(0.0f, ppd->sizes[i].width) + 0.5f));
+        o.maxMediaLengthPt = std::max(o.maxMediaLengthPt, unsigned(std::max(0.0f, ppd->sizes[i].length) + 0.5f));
+    }
+    if (ppd->variable_sizes) {
+        o.maxMediaWidthPt = std::max(o.maxMediaWidthPt, unsigned(std::max(0.0f, ppd->custom_max[0]) + 0.5f));
+        o.maxMediaLengthPt = std::max(o.maxMediaLengthPt, unsigned(std::max(0.0f, ppd->custom_max[1]) + 0.5f));
+    }
     return o;
 }
 

@@ -37,6 +37,10 @@ struct JobOptions {
     int screen = 0;                // 0, 0x200 or 0x300
 
     bool pageSizeMarked = false;   // PageSize, Media or PageRegion marked
+    // The largest media the model takes, in points: its largest page size or
+    // the top of its custom-size range. 0 when the PPD names none.
+    unsigned maxMediaWidthPt = 0;
+    unsigned maxMediaLengthPt = 0;
 };
 
 // Reads the options that do not depend on duplex re-marking (everything but

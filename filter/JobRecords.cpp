@@ -45,6 +45,19 @@ std::string jobStartRecord(uint8_t flag) { return typedRecord('s', 'j', flag); }
 std::string pageEndRecord(bool cancelled) { return typedRecord('e', 'p', cancelled ? 1 : 0); }
 std::string keepAliveRecord() { return typedRecord('n', 'l', 0); }
 
+std::string pjlValue(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F || c == '"' || c == '\'')
+            continue;
+        out.push_back(c);
+    }
+    return out;
+}
+
 std::string pjlLine(const char* format, ...)
 {
     char line[256];

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace zeltrak::filter {
 
@@ -66,6 +67,11 @@ void sealRecord(void* record);
 std::string jobStartRecord(uint8_t flag);
 std::string pageEndRecord(bool cancelled);
 std::string keepAliveRecord();
+
+// A value from outside (job title, user or host name) as it may stand in a
+// PJL line: control characters and quotes left out, so that it can neither
+// end the line nor the quoted text it stands in.
+std::string pjlValue(std::string_view text);
 
 // One PJL line formatted as the printer expects: at most 255 bytes. A longer
 // value is cut, keeping the line's CR LF.

@@ -2,6 +2,7 @@
 #include "PageCompressor.h"
 
 #include <algorithm>
+#include <new>
 
 namespace zeltrak::filter {
 
@@ -79,7 +80,11 @@ void PageCompressor::work()
         const int first = task.stripe * kJbigStripeLines;
         const int lines = std::min(kJbigStripeLines, m_planes.lines - first);
         const uint8_t* rows = m_planes.plane[task.plane].data() + m_planes.lineBytes() * size_t(first);
-        jbigStripe(m_planes.width, lines, rows, m_coded[size_t(task.plane * m_stripes + task.stripe)]);
+        try {
+            jbigStripe(m_planes.width, lines, rows, m_coded[size_t(task.plane * m_stripes + task.stripe)]);
+        } catch (const std::bad_alloc&) {
+            m_outOfMemory = true;
+        }
     }
 }
 
@@ -95,6 +100,8 @@ void PageCompressor::finish(PageStreams& out)
     for (auto& t : m_workers)
         t.join();
     m_workers.clear();
+    if (m_outOfMemory)
+        throw std::bad_alloc();
 
     for (JbigStream& s : out.plane)
         s.clear();

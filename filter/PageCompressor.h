@@ -31,7 +31,8 @@ public:
 
     // Compresses the stripes not yet done (rows never reported are taken
     // as they are), joins the workers and gives the page's streams: the same
-    // bytes as compressing every plane whole.
+    // bytes as compressing every plane whole. Throws std::bad_alloc when a
+    // worker ran out of memory.
     void finish(PageStreams& out);
 
     // Threads worth using on this machine.
@@ -55,6 +56,7 @@ private:
     std::condition_variable m_wake;
     std::deque<Task> m_tasks;
     bool m_closing = false;
+    std::atomic<bool> m_outOfMemory{false};
     std::vector<std::thread> m_workers;
 };
 

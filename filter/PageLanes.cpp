@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace zeltrak::filter {
 
@@ -99,7 +100,7 @@ KolrisCommitFn laneCommitCallback(int lane, bool duplex)
 
 PageLanes::PageLanes(const PageLayout& layout, PagePlanes& planes, const ColorEngine& engine,
                      const long handles[kLanes], PageCompressor* compressor)
-    : m_layout(layout), m_planes(planes), m_engine(engine)
+    : m_layout(layout), m_planes(planes), m_engine(engine), m_lines(layout.lines)
 {
     gPage.compressor = compressor;
     size_t bpp = layout.colour ? 3 : 1;
@@ -127,7 +128,7 @@ PageLanes::PageLanes(const PageLayout& layout, PagePlanes& planes, const ColorEn
 
 PageLanes::~PageLanes()
 {
-    finish();
+    join();
     gPage.planes = nullptr;
     gPage.compressor = nullptr;
 }
@@ -163,7 +164,19 @@ void PageLanes::submit(int n, uint8_t* /*line*/)
     }
 }
 
-void PageLanes::finish()
+void PageLanes::endAt(int lines)
+{
+    // Set before the partly filled blocks go, so a worker that takes one
+    // knows where its lines end.
+    m_lines.store(std::min(lines, m_layout.lines), std::memory_order_release);
+    for (int k = 0; k < kLanes; ++k) {
+        if (m_block[k] && m_filled[k] > 0)
+            m_queues[k]->push(m_block[k]);
+        m_block[k] = nullptr;
+    }
+}
+
+void PageLanes::join()
 {
     for (auto& q : m_queues)
         q->close();
@@ -172,7 +185,24 @@ void PageLanes::finish()
             m_workers[k].join();
 }
 
+void PageLanes::finish()
+{
+    join();
+    if (m_outOfMemory.exchange(false))
+        throw std::bad_alloc();
+}
+
 void PageLanes::work(int lane)
+{
+    try {
+        runLane(lane);
+    } catch (const std::bad_alloc&) {
+        m_outOfMemory = true;
+        m_queues[lane]->close();
+    }
+}
+
+void PageLanes::runLane(int lane)
 {
     LaneQueue& queue = *m_queues[lane];
     const int w = m_layout.lineWidth;
@@ -183,9 +213,8 @@ void PageLanes::work(int lane)
         mirror.assign(lineSize, 0xFF);
     bool mirrorNoted = false;
 
-    const int count = laneLineCount(m_layout.lines, lane);
     uint8_t* block = nullptr;
-    for (int j = 0; j < count; ++j) {
+    for (int j = 0; j < laneLineCount(m_lines.load(std::memory_order_acquire), lane); ++j) {
         if (j % kLinesPerBlock == 0) {
             if (block)
                 queue.release(block);

@@ -58,12 +58,18 @@ public:
     // Line n is filled. Lines travel to their lane in blocks, so that the
     // hand-over costs a few wake-ups per page rather than a few per line.
     void submit(int n, uint8_t* line);
-    // Ends the hand-over and joins the workers, lane 3 first.
+    // The raster ended after `lines` lines (fewer than the page's): the
+    // lanes take what was filled and stop there.
+    void endAt(int lines);
+    // Ends the hand-over and joins the workers, lane 3 first. Throws
+    // std::bad_alloc when a worker ran out of memory.
     void finish();
     bool hasContent() const { return m_content.load() != 0; }
 
 private:
     void work(int lane);
+    void runLane(int lane);
+    void join();
 
     PageLayout m_layout;
     PagePlanes& m_planes;
@@ -75,6 +81,8 @@ private:
     size_t m_lineSize = 0;
     std::thread m_workers[kLanes];
     std::atomic<uint8_t> m_content{0};
+    std::atomic<int> m_lines;           // lines the lanes take
+    std::atomic<bool> m_outOfMemory{false};
 };
 
 }  // namespace zeltrak::filter

@@ -3,16 +3,23 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <span>
 
 namespace zeltrak::filter {
 
 // K for a gray page; C, M, Y and K for a colour page. One line is
 // width / 8 bytes, 1 = toner, the first pixel in the most significant bit.
+// The planes start white without being written: memory is taken as lines
+// reach it, so a page whose raster ends early, or that has little on it,
+// costs only what it filled. Construction throws std::bad_alloc when the
+// address space is not there.
 struct PagePlanes {
     enum Plane { C = 0, M = 1, Y = 2, K = 3 };
 
     PagePlanes(int width, int lines, bool colour);
+    ~PagePlanes();
+    PagePlanes(const PagePlanes&) = delete;
+    PagePlanes& operator=(const PagePlanes&) = delete;
 
     size_t lineBytes() const { return size_t(width) / 8; }
     size_t planeBytes() const { return lineBytes() * size_t(lines); }
@@ -21,7 +28,10 @@ struct PagePlanes {
     int width;
     int lines;
     bool colour;
-    std::vector<uint8_t> plane[4];  // C, M, Y unused on a gray page
+    std::span<uint8_t> plane[4];  // C, M, Y empty on a gray page
+
+private:
+    void release();
 };
 
 }  // namespace zeltrak::filter

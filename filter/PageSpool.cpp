@@ -1,10 +1,11 @@
-// The pages of a spooled job, each in its own temporary file until the job's end.
+// The pages of a spooled job, one after the other in one unlinked temporary file.
 #include "PageSpool.h"
 
 #include "PageCompressor.h"
 
 #include <cups/cups.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -43,13 +44,16 @@ public:
             }
             p += n;
             size -= size_t(n);
+            m_written += size_t(n);
         }
     }
     int error() const { return m_error; }
+    size_t written() const { return m_written; }
 
 private:
     int m_fd;
     int m_error = 0;
+    size_t m_written = 0;
 };
 
 }  // namespace
@@ -58,58 +62,56 @@ PageSpool::PageSpool(FileMaker maker) : m_maker(maker ? std::move(maker) : FileM
 
 PageSpool::~PageSpool()
 {
-    for (File& f : m_files)
-        remove(f);
-}
-
-void PageSpool::remove(File& f)
-{
-    if (f.fd >= 0)
-        ::close(f.fd);
-    if (!f.name.empty())
-        ::unlink(f.name.c_str());
-    f = {};
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 int PageSpool::addPage(const gdiStartPage& record, const PageStreams& streams, bool colour)
 {
-    File f;
-    f.fd = m_maker(f.name);
-    if (f.fd < 0)
-        return -1;
-    m_files.push_back(f);
-    SpoolWriter w(f.fd);
+    if (m_fd < 0) {
+        std::string name;
+        m_fd = m_maker(name);
+        if (m_fd < 0)
+            return -1;
+        // The descriptor keeps the data; the name goes at once, so that a
+        // filter killed while spooling leaves nothing in the folder.
+        if (!name.empty())
+            ::unlink(name.c_str());
+    }
+    SpoolWriter w(m_fd);
     w.write(&record, sizeof record);
     writePlaneData(w, streams, colour);
     if (w.error()) {
         std::fprintf(stderr, "ERROR: Unable to write spool file: %s\n", std::strerror(w.error()));
         return 1;
     }
+    const off_t length = off_t(w.written());
+    m_pages.push_back({m_end, length});
+    m_end += length;
     return 0;
 }
 
 int PageSpool::emit(const std::vector<SpoolStep>& steps, JobOutput& out, const volatile sig_atomic_t& cancelled)
 {
-    std::vector<size_t> lastUse(m_files.size(), 0);
-    for (size_t i = 0; i < steps.size(); ++i)
-        lastUse[size_t(steps[i].page - 1)] = i;
-
     std::vector<char> block(kCopyBlock);
     for (size_t i = 0; i < steps.size() && !cancelled; ++i) {
         const SpoolStep& step = steps[i];
-        File& f = m_files[size_t(step.page - 1)];
+        const Extent& page = m_pages[size_t(step.page - 1)];
         if (!step.progress.empty())
             std::fputs(step.progress.c_str(), stderr);
         int err = 0;
-        if (::lseek(f.fd, 0, SEEK_SET) != 0) {
-            err = errno;
-        } else {
-            ssize_t n = 0;
-            while (!cancelled && ((n = ::read(f.fd, block.data(), block.size())) > 0 || (n < 0 && errno == EINTR)))
-                if (n > 0)
-                    out.write(block.data(), size_t(n));
-            if (n < 0)
-                err = errno;
+        off_t at = page.offset;
+        const off_t end = page.offset + page.length;
+        while (!cancelled && at < end) {
+            ssize_t n = ::pread(m_fd, block.data(), size_t(std::min<off_t>(off_t(block.size()), end - at)), at);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                err = n < 0 ? errno : EIO;
+                break;
+            }
+            out.write(block.data(), size_t(n));
+            at += n;
         }
         if (err != 0) {
             out.write(pageEndRecord(true));
@@ -120,8 +122,6 @@ int PageSpool::emit(const std::vector<SpoolStep>& steps, JobOutput& out, const v
         }
         out.write(pageEndRecord(cancelled));
         out.flush();
-        if (lastUse[size_t(step.page - 1)] == i)
-            remove(f);
     }
     return 0;
 }

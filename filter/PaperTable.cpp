@@ -41,6 +41,15 @@ int paperRowByName(const char* name, bool allowLegal)
     return -1;
 }
 
+bool fitsLargestMedia(unsigned widthPt, unsigned heightPt, unsigned maxWidthPt, unsigned maxLengthPt)
+{
+    if (maxWidthPt == 0 || maxLengthPt == 0)
+        return true;
+    constexpr unsigned kRounding = 1;
+    auto fits = [&](unsigned w, unsigned h) { return w <= maxWidthPt + kRounding && h <= maxLengthPt + kRounding; };
+    return fits(widthPt, heightPt) || fits(heightPt, widthPt);
+}
+
 int tableLineWidth(int row, int dpi, int hwResolution)
 {
     const PaperRow& r = paperRow(row);

@@ -42,6 +42,11 @@ struct PagePaper {
 bool matchPaper(int& row, unsigned widthPt, unsigned heightPt, int dpi, int hwResolution,
                 PagePaper& out);
 
+// Whether a page of widthPt x heightPt points fits the largest media of the
+// model (maxWidthPt x maxLengthPt, either way round; a point more or less
+// for rounding). No limit when the model names none (0).
+bool fitsLargestMedia(unsigned widthPt, unsigned heightPt, unsigned maxWidthPt, unsigned maxLengthPt);
+
 // The line width of a table row at the engine resolution.
 int tableLineWidth(int row, int dpi, int hwResolution);
 

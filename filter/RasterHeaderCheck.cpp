@@ -21,6 +21,17 @@ std::string checkRasterHeader(const cups_page_header2_t& h, int lineWidth)
         std::snprintf(why, sizeof why, "%u lines is more than %u", h.cupsHeight, kMaxPageLines);
         return why;
     }
+    // The lines of a page are those its length holds at its resolution (one
+    // more for rounding): more would be paper the page does not have.
+    const unsigned yres = h.HWResolution[1] ? h.HWResolution[1] : h.HWResolution[0];
+    if (yres == 0)
+        return "the page has no resolution";
+    const uint64_t pageLines = uint64_t(h.PageSize[1]) * yres / 72 + 1;
+    if (h.cupsHeight > pageLines) {
+        std::snprintf(why, sizeof why, "%u lines is more than a page of %u points holds at %u dpi",
+                      h.cupsHeight, h.PageSize[1], yres);
+        return why;
+    }
     if (lineWidth <= 0 || lineWidth % 32 != 0 || lineWidth > 65536) {
         std::snprintf(why, sizeof why, "unusable line width %d", lineWidth);
         return why;

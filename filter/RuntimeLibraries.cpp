@@ -2,6 +2,8 @@
 // colour engine.
 #include "RuntimeLibraries.h"
 
+#include "common/SafeText.h"
+
 #include <cstdio>
 #include <dlfcn.h>
 
@@ -12,7 +14,7 @@ bool RuntimeLibraries::InitDllInterface()
     std::string error;
     qrLibrary = openSystemLibrary("libzeltrakqrencode.so", error);
     if (!qrLibrary) {
-        std::fprintf(stderr, "ERROR: m_hQrcodelib open fail:%s\n", error.c_str());
+        std::fprintf(stderr, "ERROR: m_hQrcodelib open fail:%s\n", safe_text(error).c_str());
         std::fprintf(stderr, "initQrcodelib callstatus1 error\n");
     } else {
         QRcode_encodeString = reinterpret_cast<QRcode_encodeString_fn>(dlsym(qrLibrary, "QRcode_encodeString"));
@@ -41,7 +43,7 @@ bool RuntimeLibraries::InitDllInterface()
     }
 
     if (!engine.load(error)) {
-        std::fprintf(stderr, "ERROR: kolrismac open fail:%s\n", error.c_str());
+        std::fprintf(stderr, "ERROR: kolrismac open fail:%s\n", safe_text(error).c_str());
         return false;
     }
     return true;

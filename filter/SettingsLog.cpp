@@ -2,6 +2,7 @@
 #include "SettingsLog.h"
 
 #include "common/SafeFile.h"
+#include "common/SafeText.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -36,7 +37,8 @@ void writeSettingsLog(const std::string& path, ppd_file_t* ppd, int numOptions,
     std::string s;
     auto line = [&](const char* fmt, const char* value) {
         char buf[1024];
-        std::snprintf(buf, sizeof buf, fmt, value ? value : "");
+        // Titles, options and PPD choices come from outside: one line each.
+        std::snprintf(buf, sizeof buf, fmt, safe_text(value).c_str());
         s += buf;
     };
     s += "INFO: [Job name]\n";

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace zeltrak::filter {
 
@@ -31,8 +32,20 @@ bool statusQueryApplies(const char* deviceUri, const char* software)
     return false;
 }
 
+bool sideChannelPresent()
+{
+    // Run by another spooler or by hand, descriptor 4 may be anything (a
+    // spool file, a pipe): only a socket is the backend's side channel.
+    struct stat st {};
+    return ::fstat(CUPS_SC_FD, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
 int queryDeviceStatus(char* deviceId, unsigned char* block)
 {
+    if (!sideChannelPresent()) {
+        deviceId[0] = '\0';
+        return 0;
+    }
     int length = int(kDeviceIdSize) - 1;
     cups_sc_status_t status = cupsSideChannelDoRequest(CUPS_SC_CMD_GET_DEVICE_ID, deviceId, &length, 1.0);
     if (status != CUPS_SC_STATUS_OK) {

@@ -18,10 +18,13 @@ int DecodStatusFromDeviceID(const char* deviceId, unsigned char* block);
 // (given the CUPS version in `software`).
 bool statusQueryApplies(const char* deviceUri, const char* software);
 
+// Whether descriptor 4 is the CUPS side channel (a socket).
+bool sideChannelPresent();
+
 // Asks the backend over the side channel for the device ID and decodes its
 // status into `block`. `deviceId` (kDeviceIdSize bytes) receives the text,
-// emptied when the backend gives no answer. Returns 1 when a status block
-// was decoded.
+// emptied when the backend gives no answer or there is no side channel.
+// Returns 1 when a status block was decoded.
 int queryDeviceStatus(char* deviceId, unsigned char* block);
 
 }  // namespace zeltrak::filter

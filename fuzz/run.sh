@@ -35,5 +35,21 @@ for t in $targets; do
     tail -40 "$work/log"
     status=1
   fi
+  if [ "$t" = filter_page_fuzz ]; then
+    # The slow case: the kept inputs once more at their own page sizes, on
+    # the real colour engine.
+    echo "fuzz: $t with big pages, once over the kept inputs"
+    set +e
+    (cd "$work" && ZELTRAK_FUZZ_BIG_PAGES=1 "$build/fuzz/$t" -runs=0 -rss_limit_mb=2048 -timeout=60 \
+        "$corpus" >"$work/log-big" 2>&1)
+    rc=$?
+    set -e
+    grep -E '^(#[0-9]+ +DONE|==[0-9]+==ERROR|SUMMARY)' "$work/log-big" || true
+    if [ $rc -ne 0 ]; then
+      echo "fuzz: $t with big pages failed (exit $rc); log in $work/log-big"
+      tail -40 "$work/log-big"
+      status=1
+    fi
+  fi
 done
 exit $status

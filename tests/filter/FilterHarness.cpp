@@ -123,14 +123,17 @@ FilterResult runFilter(const TestRoot& root, const std::string& ppd, const std::
     };
     for (auto& [k, v] : extra.env)
         env[k] = v;
-    return runFilterRaw(root, args, env, extra.termOnStderr);
+    return runFilterRaw(root, args, env, extra.termOnStderr, {}, extra.signal, extra.descriptors, extra.wrapper);
 }
 
 FilterResult runFilterRaw(const TestRoot& root, const std::vector<std::string>& args,
                           const std::map<std::string, std::string>& env,
-                          const std::string& termOnStderr, const std::string& stdinData)
+                          const std::string& termOnStderr, const std::string& stdinData, int signal,
+                          const std::vector<std::pair<int, int>>& descriptors,
+                          const std::vector<std::string>& wrapper)
 {
-    std::vector<std::string> argv = {ZELTRAK_FILTER_BINARY};
+    std::vector<std::string> argv = wrapper;
+    argv.push_back(ZELTRAK_FILTER_BINARY);
     argv.insert(argv.end(), args.begin(), args.end());
     testsupport::ChildOptions options;
     options.cleanEnvironment = true;
@@ -142,6 +145,7 @@ FilterResult runFilterRaw(const TestRoot& root, const std::vector<std::string>& 
         options.env[k] = v;
     options.in = testsupport::Stream::pipe();
     options.err = testsupport::Stream::pipe();
+    options.descriptors = descriptors;
     testsupport::ChildProcess filter(argv, options);
     FilterResult r;
     if (!filter.started()) {
@@ -153,7 +157,7 @@ FilterResult runFilterRaw(const TestRoot& root, const std::vector<std::string>& 
     const auto limit = std::chrono::minutes(2);
     if (!termOnStderr.empty() &&
         filter.readUntil([&] { return filter.errors().find(termOnStderr) != std::string::npos; }, limit))
-        r.status = filter.stop(SIGTERM);
+        r.status = filter.stop(signal);
     else
         r.status = filter.wait(limit);
     r.out = filter.output();

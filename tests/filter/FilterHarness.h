@@ -3,6 +3,7 @@
 
 #include <cups/raster.h>
 
+#include <csignal>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -58,8 +59,15 @@ private:
 
 struct FilterRun {
     std::map<std::string, std::string> env;     // PPD, DEVICE_URI, ...
-    // Sends SIGTERM once stderr contains this text.
+    // Sends `signal` once stderr contains this text.
     std::string termOnStderr;
+    int signal = SIGTERM;
+    // Descriptors of the test put at fixed numbers in the filter (source,
+    // target), e.g. a side channel on 4.
+    std::vector<std::pair<int, int>> descriptors;
+    // A command the filter runs under, its arguments before the filter's
+    // (e.g. prlimit with limits, which then execs the filter).
+    std::vector<std::string> wrapper;
 };
 
 // The path of a generated PPD, e.g. "tessaly-vireo-pc520dn".
@@ -73,7 +81,9 @@ FilterResult runFilter(const TestRoot& root, const std::string& ppd, const std::
 // Runs the filter with exactly these arguments (argv[1..]) and environment.
 FilterResult runFilterRaw(const TestRoot& root, const std::vector<std::string>& args,
                           const std::map<std::string, std::string>& env,
-                          const std::string& termOnStderr = {}, const std::string& stdinData = {});
+                          const std::string& termOnStderr = {}, const std::string& stdinData = {},
+                          int signal = SIGTERM, const std::vector<std::pair<int, int>>& descriptors = {},
+                          const std::vector<std::string>& wrapper = {});
 
 std::string tempPath(const std::string& name);
 

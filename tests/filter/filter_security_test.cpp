@@ -239,11 +239,14 @@ TEST_F(FilterSecurityTest, PrintTraceDecodesWithAQrReader)
         unsigned resolution;
         const char* options;
         const char* ppd;
+        unsigned height;  // 0: the whole page
     } cases[] = {
-        {"gray 600", false, 600, "TSPrintTrace=true", "tessaly-vireo-pa1100n"},
-        {"gray 1200", false, 1200, "TSPrintTrace=true DrvResolution=1200dpi", "tessaly-vireo-pa1100n"},
-        {"colour 600", true, 600, "TSPrintTrace=true", "tessaly-vireo-pc520dn"},
-        {"colour 1200", true, 1200, "TSPrintTrace=true DrvResolution=1200dpi", "tessaly-vireo-pc520dn"},
+        {"gray 600", false, 600, "TSPrintTrace=true", "tessaly-vireo-pa1100n", 0},
+        {"gray 1200", false, 1200, "TSPrintTrace=true DrvResolution=1200dpi", "tessaly-vireo-pa1100n", 0},
+        {"colour 600", true, 600, "TSPrintTrace=true", "tessaly-vireo-pc520dn", 0},
+        // A whole colour page at 1200 dpi is more raster than the harness
+        // writes, and a page ends where its raster does: a shorter page.
+        {"colour 1200", true, 1200, "TSPrintTrace=true DrvResolution=1200dpi", "tessaly-vireo-pc520dn", 3000},
     };
     const std::regex expected(
         "user name:alice host name:[^ ]*  job id:1 date:\\d\\d/\\d\\d/\\d{4} time:\\d\\d:\\d\\d:\\d\\d job name:doc \n?");
@@ -251,6 +254,7 @@ TEST_F(FilterSecurityTest, PrintTraceDecodesWithAQrReader)
         RasterPage page;
         page.colour = c.colour;
         page.resolution = c.resolution;
+        page.height = c.height;
         FilterResult r = runFilter(root, ppdPath(c.ppd), c.options, writePages("trace.ras", {page}));
         ASSERT_EQ(r.status, 0) << c.name << "\n" << r.err;
         Parsed p = parse(r.out);

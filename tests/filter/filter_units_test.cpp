@@ -383,7 +383,7 @@ struct SpooledPage {
 
 }  // namespace
 
-TEST(PageSpool, EmitsPagesInStepOrderAndRemovesEachFileAfterItsLastUse)
+TEST(PageSpool, EmitsPagesInStepOrderFromOneFileGoneFromItsFolderAtOnce)
 {
     std::vector<std::string> names;
     PageSpool spool([&](std::string& name) {
@@ -395,7 +395,10 @@ TEST(PageSpool, EmitsPagesInStepOrderAndRemovesEachFileAfterItsLastUse)
     });
     SpooledPage one(1), two(2);
     ASSERT_EQ(spool.addPage(one.record, one.streams, false), 0);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_NE(access(names[0].c_str(), F_OK), 0) << "the spool file keeps its name while spooling";
     ASSERT_EQ(spool.addPage(two.record, two.streams, false), 0);
+    EXPECT_EQ(names.size(), 1u) << "one spool file for the job";
 
     std::string out;
     JobOutput sink(-1, &out);
