@@ -59,11 +59,21 @@ bool to_bool(const std::string& text)
     return !(text.empty() || text == "0" || strcasecmp(text.c_str(), "false") == 0);
 }
 
+// The status records are packed: their numbers may sit at any address, so
+// they are copied rather than loaded in place.
 template <auto M>
 constexpr Field<RecordOf<M>> number(const char* key)
 {
-    return {key, [](const RecordOf<M>& r) { return std::to_string(r.*M); },
-            [](RecordOf<M>& r, const std::string& v) { r.*M = to_number<TypeOf<M>>(v); }};
+    return {key,
+            [](const RecordOf<M>& r) {
+                TypeOf<M> value;
+                std::memcpy(&value, &(r.*M), sizeof value);
+                return std::to_string(value);
+            },
+            [](RecordOf<M>& r, const std::string& v) {
+                const TypeOf<M> value = to_number<TypeOf<M>>(v);
+                std::memcpy(&(r.*M), &value, sizeof value);
+            }};
 }
 
 template <auto M>
