@@ -5,12 +5,16 @@
 # PPD and shows what the printer received, page by page, with PNG previews.
 # Then it prints the sample once more to a USB queue, with the job service
 # stand-in listening, and shows the device-ID reports of the filter hook.
+# Last, KRVTool's login dialog logs the factory super administrator in to
+# that USB printer over the emulated USB bus, under Xvfb; the pictures of the
+# dialog and of the window after login land in WORKDIR/tool.
 #
 #   sudo bash scripts/demo.sh [WORKDIR]      (default /tmp/zeltrak-demo)
 # Environment: ZELTRAK_DEMO_MODEL (PPD name, default tessaly-vireo-pc520dn),
 # ZELTRAK_DEMO_PORT (printer port, default 9100), ZELTRAK_DEMO_LP_OPTIONS
 # (extra lp options, e.g. "-o ColorModel=Gray -o Duplex=DuplexNoTumble"),
-# ZELTRAK_BUILD_DIR (default build/ in the repository).
+# ZELTRAK_BUILD_DIR (default build/ in the repository). The tool's texts follow
+# LANG (zh_CN.UTF-8 for Chinese; English otherwise).
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -21,8 +25,10 @@ port=${ZELTRAK_DEMO_PORT:-9100}
 build=${ZELTRAK_BUILD_DIR:-$repo/build}
 queue=Zeltrak
 usb_queue=ZeltrakUSB
-# The USB printer's device URI, as CUPS's usb backend would name it.
-usb_uri="usb://Tessaly/Vireo%20PC520DN?serial=ZTDEMO0001"
+# The USB printer's serial number, and its device URI as CUPS's usb backend
+# would name it.
+usb_serial=ZTDEMO0001
+usb_uri="usb://Tessaly/Vireo%20PC520DN?serial=$usb_serial"
 # Where the filter hook reports; fixed in the installed library.
 jobservice_socket=/var/spool/cups/tmp/zeltraktransrw
 
@@ -44,7 +50,7 @@ logged() {
 mkdir -p "$work"
 work=$(cd "$work" && pwd -P)
 rm -rf "$work/cupsd" "$work/received" "$work/received-usb" "$work/usb" "$work/previews" "$work/logs" \
-    "$work/sample.pdf"
+    "$work/tool" "$work/sample.pdf"
 mkdir -p "$work/logs"
 
 printersim_pid=""
@@ -106,6 +112,8 @@ jobservice=$(grep -m1 '/zeltrak-jobservice$' "$build/install_manifest.txt" || tr
 usbbackend=$(grep -m1 '/zeltrak-usbbackend$' "$build/install_manifest.txt" || true)
 [ -n "$jobservice" ] && [ -x "$jobservice" ] || die "the install put no zeltrak-jobservice in place"
 [ -n "$usbbackend" ] && [ -x "$usbbackend" ] || die "the install put no zeltrak-usbbackend in place"
+krvtool=$(grep -m1 '/KRVTool$' "$build/install_manifest.txt" || true)
+[ -n "$krvtool" ] && [ -x "$krvtool" ] || die "the install put no KRVTool in place"
 
 step "3. Private CUPS scheduler in $work/cupsd"
 # This machine has no USB bus, so CUPS's own usb backend would find nothing:
@@ -221,8 +229,40 @@ echo " STS carries the printer's status record, Base64)"
 step "10. What the USB printer received: $work/received-usb/$usb_job_file ($usb_job_bytes bytes)"
 "$jobdump" "$work/received-usb/$usb_job_file" || die "zeltrak-jobdump rejected the USB job stream"
 
+step "11. KRVTool logs in to $usb_queue over the emulated USB bus"
+# The tool talks to the printer itself, over libusb. With no USB bus here it
+# loads the emulated libusb built with the package (found first through
+# LD_LIBRARY_PATH): that presents the one printer described in the file
+# ZELTRAK_USB_EMULATION names and carries its transfers to the simulated
+# printer's USB side, the one the queue printed to in step 8.
+usb_emulation=$build/sim/usb/lib
+demo_login=$build/tool/krvtool_demo_login
+[ -f "$usb_emulation/libusb-1.0.so.0" ] || die "the build made no emulated libusb in $usb_emulation"
+[ -x "$demo_login" ] || die "the build made no krvtool_demo_login in $build/tool"
+printf '%s\n' "log $work/logs/usb-calls.log" \
+    "device bus=1 address=4 vid=0x3A1B pid=0x0106 serial=$usb_serial manufacturer=Tessaly product=\"Vireo PC520DN\" device-id=\"MFG:Tessaly;MDL:Vireo PC520DN;CMD:LHPL,PJL;\" printer=\"$usb_socket\"" \
+    >"$work/usb/bus.txt"
+echo "emulated USB bus: $work/usb/bus.txt (libusb calls: $work/logs/usb-calls.log)"
+echo "krvtool_demo_login, built with $krvtool from the same dialog code, opens the"
+echo "tool's login dialog, chooses $usb_queue, types the factory super administrator's name"
+echo "and password and presses Login."
+# A settings folder of the demo's own rather than root's home.
+mkdir -p "$work/tool/home"
+if ! env -u QT_QPA_PLATFORM HOME="$work/tool/home" ZELTRAK_USB_EMULATION="$work/usb/bus.txt" \
+    LD_LIBRARY_PATH="$usb_emulation${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" CUPS_SERVER="$CUPS_SERVER" \
+    xvfb-run -a -s "-screen 0 1920x1200x24" \
+    "$demo_login" "$usb_queue" Admin '72950318640257k!' "$work/tool" \
+    >"$work/logs/tool.out" 2>"$work/logs/tool.err"; then
+    cat "$work/logs/tool.err" >&2
+    die "the super administrator did not log in (libusb calls: $work/logs/usb-calls.log)"
+fi
+grep -q '/super-administrator\.png$' "$work/logs/tool.out" || die "no picture of the super administrator's window"
+echo "Pictures:"
+sed 's/^/  /' "$work/logs/tool.out"
+
 step "Done"
 echo "Printed $pages pages through CUPS into the loopback printer; the stream above is valid."
 echo "Printed them again to the USB queue through the stand-in backend; the filter hook reported"
-echo "the printer's device ID to the job service while the job ran."
+echo "the printer's device ID to the job service while the job ran. KRVTool logged the factory"
+echo "super administrator in to the USB printer; pictures in $work/tool."
 echo "PNG previews: $work/previews   scheduler log: $work/cupsd/log/error_log"

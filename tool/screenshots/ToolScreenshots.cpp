@@ -9,6 +9,7 @@
 #include "LoginWindow.h"
 #include "SelectionFunctionDialog.h"
 #include "ToolTranslations.h"
+#include "WindowPicture.h"
 
 #include "common/Variant.h"
 
@@ -16,22 +17,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <cstdio>
-
-namespace {
-
-bool save(QWidget* window, const QString& path)
-{
-    window->show();
-    QTest::qWait(300);
-    const bool ok = window->grab().save(path);
-    std::printf("%s\n", qPrintable(path));
-    return ok;
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -52,7 +39,7 @@ int main(int argc, char** argv)
     FingerprinterToolDialog* login = make_login_window();
     login->findChild<QLineEdit*>("LoginUserName")->setText("Admin");
     login->findChild<QLineEdit*>("LoginPassword")->setText("password");
-    ok = save(login, out.filePath("login.png")) && ok;
+    ok = save_window_picture(login, out.filePath("login.png")) && ok;
     delete login;
 
     const struct {
@@ -64,13 +51,13 @@ int main(int argc, char** argv)
         if (r.role == 2) {
             AuditorSelectionFunctionDialog window;
             window.AuditorDisplaySelectionFunction();
-            ok = save(&window, out.filePath(r.file)) && ok;
+            ok = save_window_picture(&window, out.filePath(r.file)) && ok;
         } else {
             SelectionFunctionDialog window;
             window.DisplaySelectionFunction();
             if (r.role == 1)
                 window.receivePasswordCommand();
-            ok = save(&window, out.filePath(r.file)) && ok;
+            ok = save_window_picture(&window, out.filePath(r.file)) && ok;
         }
     }
     return ok ? 0 : 1;
