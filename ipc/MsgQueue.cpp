@@ -124,7 +124,7 @@ int answer_request(int queue, const Message& request, TransCallback callback, vo
     return 1;
 }
 
-void close_server(std::atomic<int>& run, const std::atomic<int>& active, int queue)
+void close_server(std::atomic<int>& run, const std::atomic<int>& active, const int& queue)
 {
     run = 0;
     while (active.load() > 0)

@@ -61,8 +61,9 @@ int answer_request(int queue, const Message& request, TransCallback callback, vo
 
 // A server's end: tells its waiting threads to stop (run = 0), waits until
 // none is inside and removes its queue ("Trans_Msg:can not destroy" when
-// that fails).
-void close_server(std::atomic<int>& run, const std::atomic<int>& active, int queue);
+// that fails). The queue is read only once no thread is inside, since a
+// waiting thread may still set it.
+void close_server(std::atomic<int>& run, const std::atomic<int>& active, const int& queue);
 
 // Counts the threads inside a server's waiting operations, so its
 // destructor waits only while somebody is actually there.

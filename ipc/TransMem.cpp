@@ -54,6 +54,7 @@ int Trans_Mem_Server::any_client_connected()
 
 int Trans_Mem_Server::readThenWrite(int, TransCallback callback, void* context)
 {
+    msgq::ActiveCall active(m_active);
     if (m_queue < 0 || !m_pending.load() || !callback) {
         m_pending = 0;
         return -1;

@@ -215,14 +215,21 @@ TEST_F(FilterHook, ExitIsBoundedWhateverTheJobServiceDoes)
                 held.push_back(c);
             }
         }
-        std::atomic<bool> stop {false};
-        std::thread taker([&] {
-            while (accepts && !stop) {
-                pollfd pfd {listener, POLLIN, 0};
-                if (poll(&pfd, 1, 20) == 1)
-                    held.push_back(accept(listener, nullptr, nullptr));
+        // The service that accepts and never reads is a process of its own:
+        // the check below forks, and a process with threads must not.
+        pid_t taker = -1;
+        if (accepts) {
+            taker = fork();
+            if (taker == 0) {
+                std::vector<int> taken;
+                for (;;) {
+                    const int c = accept(listener, nullptr, nullptr);
+                    if (c >= 0)
+                        taken.push_back(c);
+                }
             }
-        });
+            ASSERT_GT(taker, 0);
+        }
         const bool bounded = testsupport::finishes_within(15000, [&] {
             filterlib_struct job;
             std::memset(&job, 0, sizeof job);
@@ -236,8 +243,10 @@ TEST_F(FilterHook, ExitIsBoundedWhateverTheJobServiceDoes)
             const auto took = std::chrono::steady_clock::now() - start;
             return took < std::chrono::milliseconds(2500) ? 0 : 1;
         });
-        stop = true;
-        taker.join();
+        if (taker > 0) {
+            kill(taker, SIGKILL);
+            waitpid(taker, nullptr, 0);
+        }
         EXPECT_TRUE(bounded) << (accepts ? "accepts, never reads" : "never accepts");
         for (int fd : held)
             close(fd);
