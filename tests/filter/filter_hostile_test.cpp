@@ -232,6 +232,15 @@ TEST_F(FilterHostileTest, EncryptionDumpGoesOnlyToNewFilesInAPrivateDirectory)
     }
 }
 
+// Sanitizer runtimes reserve terabytes of shadow memory and keep heaps of
+// their own: address-space limits and peak-memory figures say nothing there.
+constexpr bool kSanitized =
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    true;
+#else
+    false;
+#endif
+
 TEST_F(FilterHostileTest, AbsurdPagesFailFastAloud)
 {
     // A 1,800-byte raster announcing a 109-inch colour page (65472 x 65536
@@ -254,6 +263,8 @@ TEST_F(FilterHostileTest, AbsurdPagesFailFastAloud)
         {"65536 lines on A4", tallRaster, {}, "65536 lines is more than a page of 842 points holds at 600 dpi"},
     };
     for (const Case& c : cases) {
+        if (kSanitized && !c.wrapper.empty())
+            continue;
         FilterResult r = runFilter(root, ppdPath(kColour), "", c.raster, {.wrapper = c.wrapper});
         EXPECT_EQ(r.status, 1) << c.name << "\n" << r.err;
         EXPECT_NE(r.err.find("ERROR: Invalid raster page header: "), std::string::npos) << c.name;
@@ -286,6 +297,8 @@ TEST_F(FilterHostileTest, PlanesTakeMemoryOnlyForTheLinesThatCame)
     FilterResult r = runFilter(root, ppdPath(kColour), "DrvResolution=1200dpi", raster,
                                {.wrapper = {"/usr/bin/time", "-f", "%M", "-o", rss}});
     EXPECT_NE(r.err.find("ERROR: Unable read raster data!\n"), std::string::npos) << r.err;
+    if (kSanitized)
+        return;
     const long peakKb = std::atol(readFile(rss).c_str());
     EXPECT_GT(peakKb, 0);
     EXPECT_LT(peakKb, 60 * 1024) << "the planes were taken whole";
