@@ -9,7 +9,10 @@
 // - a queued signal's event is made in the emitting thread and posted under
 //   that mutex, then delivered or discarded in the receiving thread.
 // glibc's tzset() (called under Qt's time functions) guards its state with a
-// lock of glibc's own, also unseen by the checker.
+// lock of glibc's own, also unseen by the checker. The same holds for GLib's
+// wake-up descriptor of the event dispatcher (made in a thread's loop, written
+// by whoever posts to it) and for QtTest's watchdog thread, whose condition
+// QTest deletes after joining the thread.
 extern "C" const char* __tsan_default_suppressions()
 {
     return "race:QWaitCondition::~QWaitCondition\n"
@@ -17,5 +20,7 @@ extern "C" const char* __tsan_default_suppressions()
            "race:QCoreApplication::removePostedEvents\n"
            "race:QCoreApplicationPrivate::sendPostedEvents\n"
            "race:QMetaCallEvent\n"
-           "race:tzset_internal\n";
+           "race:tzset_internal\n"
+           "race:libglib-2.0.so\n"
+           "race:libQt6Test.so\n";
 }
