@@ -7,7 +7,9 @@
 //   finished thread's last wake-up of its wait condition is seen as done;
 //   the waiter then destroys the condition;
 // - a queued signal's event is made in the emitting thread and posted under
-//   that mutex, then delivered or discarded in the receiving thread.
+//   that mutex, then delivered or discarded in the receiving thread; its
+//   arguments are copied into the event in the emitting thread and read by
+//   the receiving slot;
 // glibc's tzset() (called under Qt's time functions) guards its state with a
 // lock of glibc's own, also unseen by the checker. The same holds for GLib's
 // wake-up descriptor of the event dispatcher (made in a thread's loop, written
@@ -20,6 +22,7 @@ extern "C" const char* __tsan_default_suppressions()
            "race:QCoreApplication::removePostedEvents\n"
            "race:QCoreApplicationPrivate::sendPostedEvents\n"
            "race:QMetaCallEvent\n"
+           "race:QMetaType::create\n"
            "race:tzset_internal\n"
            "race:libglib-2.0.so\n"
            "race:libQt6Test.so\n";
