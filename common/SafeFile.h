@@ -1,6 +1,7 @@
 // Opening files in shared directories such as /tmp without following links.
 #pragma once
 
+#include <cstddef>
 #include <sys/types.h>
 
 namespace zeltrak {
@@ -14,5 +15,12 @@ namespace zeltrak {
 // widen or narrow it and nothing is changed by path. Returns the descriptor
 // or -1 with errno set.
 int open_regular_nofollow(const char* path, int flags, mode_t mode);
+
+// Replaces the file at path with size bytes of data: they are written to
+// scratch (created anew with mode, an old scratch file or link there
+// removed first, never followed), flushed, and renamed over path, so a
+// reader sees the old contents or the new ones, never a part. 0, or -1 with
+// errno set (path unchanged, scratch removed).
+int replace_file(const char* path, const char* scratch, const void* data, size_t size, mode_t mode);
 
 }  // namespace zeltrak

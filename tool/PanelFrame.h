@@ -36,11 +36,6 @@ class DeviceAuthorizesUI : public PanelFrame {
 public:
     explicit DeviceAuthorizesUI(QWidget* parent) : PanelFrame(parent, "DeviceAuthorizesUI", ":/image/DeviceUI.png") {}
 };
-class AdminAuthorizesUI : public PanelFrame {
-    Q_OBJECT
-public:
-    explicit AdminAuthorizesUI(QWidget* parent) : PanelFrame(parent, "AdminAuthorizesUI", ":/image/AdminUI.png") {}
-};
 class AuditorMgnUI : public PanelFrame {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 // The administrators' main window.
 #include "SelectionFunctionDialog.h"
 
+#include "AdminAuthorizesUI.h"
 #include "LoginGlobals.h"
 #include "PanelFrame.h"
 #include "PanelIndexFile.h"
