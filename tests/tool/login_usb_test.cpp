@@ -9,7 +9,7 @@
 #include "RecordTypes.h"
 #include "RecordingPrompter.h"
 #include "SelectionFunctionDialog.h"
-#include "ToolUsbStage.h"
+#include "UsbToolSession.h"
 #include "Worker.h"
 
 #include "ChildProcess.h"
@@ -71,18 +71,15 @@ private:
     QDialog* login(const QString& user, const QString& password);
     void changeOwnPassword(QWidget* panel, const char* names[4], const QString& old, const QString& fresh);
 
-    std::unique_ptr<ToolUsbStage> m_stage;
-    QTemporaryDir m_home;
+    UsbToolSession m_session;
+    ToolUsbStage* m_stage = nullptr;
     RecordingPrompter* m_prompter = nullptr;
-    QPointer<FingerprinterToolDialog> m_dialog;
 };
 
 void LoginUsbTest::initTestCase()
 {
-    m_stage = std::make_unique<ToolUsbStage>();
-    QVERIFY2(m_stage->ok(), m_stage->error().c_str());
-    qputenv("HOME", QFile::encodeName(m_home.path()));
-    QVERIFY(QDir::setCurrent(m_home.path()));
+    QVERIFY2(m_session.start(), m_session.error().c_str());
+    m_stage = &m_session.stage();
 }
 
 void LoginUsbTest::init()
@@ -93,26 +90,14 @@ void LoginUsbTest::init()
 
 void LoginUsbTest::cleanup()
 {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        delete w;
+    m_session.closeWindows();
     delete m_prompter;
     m_prompter = nullptr;
 }
 
 QDialog* LoginUsbTest::login(const QString& user, const QString& password)
 {
-    if (!m_dialog)
-        m_dialog = new FingerprinterToolDialog;
-    m_dialog->show();
-    auto* printers = m_dialog->findChild<QComboBox*>("SelectDeviceName");
-    printers->setCurrentIndex(printers->findText(m_stage->queue()));
-    if (printers->currentText() != m_stage->queue())
-        return nullptr;
-    m_dialog->findChild<QLineEdit*>("LoginUserName")->setText(user);
-    m_dialog->findChild<QLineEdit*>("LoginPassword")->setText(password);
-    QSignalSpy opened(m_dialog.data(), &FingerprinterToolDialog::roleWindowOpened);
-    QTest::mouseClick(m_dialog->findChild<QPushButton*>("Login"), Qt::LeftButton);
-    return opened.isEmpty() ? nullptr : opened.at(0).at(0).value<QDialog*>();
+    return m_session.login(user, password);
 }
 
 void LoginUsbTest::eachRoleLogsInOverUsb()
@@ -123,7 +108,7 @@ void LoginUsbTest::eachRoleLogsInOverUsb()
     QCOMPARE(window->metaObject()->className(), "SelectionFunctionDialog");
     QCOMPARE(static_cast<SelectionFunctionDialog*>(window)->currentIndex(), 3);
     QVERIFY(window->findChild<QWidget*>("AdminAuthorizesUI")->isVisible());
-    QVERIFY(!m_dialog->isVisible());
+    QVERIFY(!m_session.dialog()->isVisible());
     QCOMPARE(gPermission, 0);
     QCOMPARE(login_log_lines(m_stage->stateText(), "Admin"), 1);
     QCOMPARE(add_account(*pWork, m_stage->queue(), "sec1", "secret1", 1), 0);
@@ -152,12 +137,12 @@ void LoginUsbTest::threeRefusalsEndTheToolWithOneLogLine()
     QFile::remove(kFailedLoginLog);
     QVERIFY(!login("Admin", "wrong-one"));
     QVERIFY(!login("Admin", "wrong-two"));
-    QVERIFY(m_dialog->isVisible());
+    QVERIFY(m_session.dialog()->isVisible());
     QVERIFY(!QFile::exists(kFailedLoginLog));
     QVERIFY(!login("Admin", "wrong-three"));
     QCOMPARE(m_prompter->boxes, (QStringList {"登录|登录失败           ", "登录|登录失败           ",
                                               "登录|3次登录失败(密码或用户名错误)，已计入日志"}));
-    QVERIFY(!m_dialog->isVisible());
+    QVERIFY(!m_session.dialog()->isVisible());
     QFile log(kFailedLoginLog);
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = log.readAll().split('\n');
@@ -187,7 +172,7 @@ void LoginUsbTest::aDeviceHeldByTheScannerSideLogsNobodyIn()
     QVERIFY(holder.write("scan " + bench.path(zeltrak::paths::kToolScannerLock) + " " +
                          bench.path(zeltrak::paths::kToolScannerInfo) + " 1 4 " + testsupport::kUri + "\n"));
     QCOMPARE(holder.readLine(), std::string("scan 0"));
-    m_dialog = new FingerprinterToolDialog;  // its construction clears the role
+    m_session.setDialog(new FingerprinterToolDialog);  // its construction clears the role
     gPermission = 2;
     for (int i = 0; i < 3; ++i)
         QVERIFY(!login("Admin", kFactoryPassword));
@@ -197,7 +182,7 @@ void LoginUsbTest::aDeviceHeldByTheScannerSideLogsNobodyIn()
     QCOMPARE(m_prompter->boxes.first(), QString("登录|打印机正在使用中，请稍后再试"));
     QCOMPARE(gLoginNumber, 0);
     QCOMPARE(gPermission, 2);
-    QVERIFY(m_dialog->isVisible());
+    QVERIFY(m_session.dialog()->isVisible());
     QVERIFY(!QFile::exists(kFailedLoginLog));
 }
 
@@ -240,19 +225,6 @@ void LoginUsbTest::ownPasswordChangesTwiceInOneRun()
     QVERIFY(login("aud1", "secret5"));
 }
 
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    if (!testsupport::usb_emulation_loaded()) {
-        std::fprintf(stderr, "the USB emulation is not loaded: run with LD_LIBRARY_PATH naming its folder\n");
-        return 1;
-    }
-    if (!tooltest::use_usb_test_scheduler()) {
-        std::fprintf(stderr, "no CUPS scheduler answers\n");
-        return 1;
-    }
-    LoginUsbTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+ZELTRAK_USB_TOOL_TEST_MAIN(LoginUsbTest)
 
 #include "login_usb_test.moc"
