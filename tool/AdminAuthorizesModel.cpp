@@ -20,7 +20,7 @@ using namespace zeltrak::protocol;
 
 namespace {
 
-QString tr(const char* text)
+QString translated(const char* text)
 {
     return QCoreApplication::translate("AdminAuthorizesUI", text);
 }
@@ -67,15 +67,15 @@ bool is_blank(const QString& text)
 QString add_password_error(const QString& password, const QString& confirm)
 {
     if (password.isEmpty())
-        return tr(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "  请输入新密码  "));
+        return translated(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "  请输入新密码  "));
     if (QString e = password_length_error(password); !e.isEmpty())
         return e;
     if (confirm.isEmpty())
-        return tr(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "确认密码不能为空"));
+        return translated(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "确认密码不能为空"));
     if (QString e = password_length_error(confirm); !e.isEmpty())
         return e;
     if (password != confirm)
-        return tr(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "密码错误                 "));
+        return translated(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "密码错误                 "));
     return QString();
 }
 
@@ -152,35 +152,35 @@ AdminAuthorizesModel::Message AdminAuthorizesModel::addError(int kind, const QSt
                                                              const QString& confirm) const
 {
     const bool admins = kind == Admins;
-    const QString title = admins ? tr(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "添加安全员"))
-                                 : tr(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "添加审计员"));
+    const QString title = admins ? translated(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "添加安全员"))
+                                 : translated(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "添加审计员"));
     if (!admins && gPermission == kRoleSuperAdmin)
-        return {title, tr(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "超级管理员不能添加审计员"))};
+        return {title, translated(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "超级管理员不能添加审计员"))};
     if (remaining(kind) == 0) {
         if (!admins)
-            return {title, tr(QT_TRANSLATE_NOOP("AdminAuthorizesUI", " 添加审计员失败,  最多可以添加10名审计员"))};
+            return {title, translated(QT_TRANSLATE_NOOP("AdminAuthorizesUI", " 添加审计员失败,  最多可以添加10名审计员"))};
         if (gPermission == kRoleSuperAdmin)
-            return {title, tr(QT_TRANSLATE_NOOP("AdminAuthorizesUI", " 一名超级管理员只允许添加一名管理员"))};
+            return {title, translated(QT_TRANSLATE_NOOP("AdminAuthorizesUI", " 一名超级管理员只允许添加一名管理员"))};
         return {title,
-                tr(QT_TRANSLATE_NOOP("AdminAuthorizesUI", " 添加安全员失败, 一名管理员最多可以添加另外两名安全员"))};
+                translated(QT_TRANSLATE_NOOP("AdminAuthorizesUI", " 添加安全员失败, 一名管理员最多可以添加另外两名安全员"))};
     }
     FileRecord_Tag probe;
     probe.set(FileRecord_Tag::Name, name);
     for (const FileRecord_Tag& row : list(kind))
         if (compare_names(row, probe) == 0)
-            return {title, admins ? tr(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "不能添加同名的安全员"))
-                                  : tr(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "不能添加同名的审计员名"))};
+            return {title, admins ? translated(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "不能添加同名的安全员"))
+                                  : translated(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "不能添加同名的审计员名"))};
     if (AdminAuditorUserNameSameAs(name))
-        return {tr(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "添加用户名")),
-                tr(QT_TRANSLATE_NOOP("AdminAuthorizesUI",
+        return {translated(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "添加用户名")),
+                translated(QT_TRANSLATE_NOOP("AdminAuthorizesUI",
                                      "安全员之间，审计员之间，安全员和审计员之间的名称不能相同 "))};
     if (name.isEmpty())
-        return {title, tr(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "  请输入用户名  "))};
+        return {title, translated(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "  请输入用户名  "))};
     if (!user_name_fits(name, kMaxNameBytes))
-        return {title, admins ? tr(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "安全员用户名长度不能超过32个字符"))
-                              : tr(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "审计员用户名长度不能超过32个字符"))};
+        return {title, admins ? translated(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "安全员用户名长度不能超过32个字符"))
+                              : translated(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "审计员用户名长度不能超过32个字符"))};
     if (is_blank(name))
-        return {title, tr(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "用户名不能空字符"))};
+        return {title, translated(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "用户名不能空字符"))};
     return {title, add_password_error(password, confirm)};
 }
 
@@ -195,11 +195,11 @@ AdminAuthorizesModel::Message AdminAuthorizesModel::add(Worker& worker, const QS
     const QByteArray utf8 = name.toUtf8();
     if (send(worker, printer, permission_record(kAddAccount, kind, utf8, password, confirm, time14)) != 0) {
         if (kind == Auditors)
-            m.text = tr(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "添加审计员失败"));
+            m.text = translated(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "添加审计员失败"));
         else if (gPermission == kRoleSuperAdmin)
-            m.text = tr(" 一名超级管理员只允许添加一名管理员");
+            m.text = translated(QT_TRANSLATE_NOOP("AdminAuthorizesUI", " 一名超级管理员只允许添加一名管理员"));
         else
-            m.text = tr(" 添加安全员失败, 一名管理员最多可以添加另外两名安全员");
+            m.text = translated(QT_TRANSLATE_NOOP("AdminAuthorizesUI", " 添加安全员失败, 一名管理员最多可以添加另外两名安全员"));
         return m;
     }
     rows(kind).append(admin_record(utf8.constData(), static_cast<size_t>(utf8.size()), time14.constData()));
@@ -212,14 +212,14 @@ AdminAuthorizesModel::Message AdminAuthorizesModel::changePassword(Worker& worke
                                                                    int row, const QString& password,
                                                                    const QString& confirm, const QDateTime& now)
 {
-    const QString title = tr(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "修改密码"));
+    const QString title = translated(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "修改密码"));
     if (row < 0 || row >= list(kind).size())
-        return {title, tr(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "修改密码失败                   "))};
+        return {title, translated(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "修改密码失败                   "))};
     const QByteArray name = list(kind)[row].get(FileRecord_Tag::Name).toUtf8();
     const QByteArray time14 = now.toString("yyyyMMddHHmmss").toLatin1();
     if (send(worker, printer, permission_record(kChangePassword, kind, name, password, confirm, time14)) != 0)
-        return {title, tr("修改密码失败                   ")};
-    return {title, tr(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "修改密码成功                  "))};
+        return {title, translated(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "修改密码失败                   "))};
+    return {title, translated(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "修改密码成功                  "))};
 }
 
 AdminAuthorizesModel::Message AdminAuthorizesModel::remove(Worker& worker, const QString& printer, int kind, int row)
@@ -227,14 +227,14 @@ AdminAuthorizesModel::Message AdminAuthorizesModel::remove(Worker& worker, const
     const bool admins = kind == Admins;
     Message refused;
     if (admins) {
-        refused.title = tr(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "删除安全员"));
+        refused.title = translated(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "删除安全员"));
         refused.text = list(kind).size() == 1
-                           ? tr(QT_TRANSLATE_NOOP("AdminAuthorizesUI",
+                           ? translated(QT_TRANSLATE_NOOP("AdminAuthorizesUI",
                                                   " 删除安全员失败, 列表中的最后一名安全员不能被删除"))
-                           : tr(QT_TRANSLATE_NOOP("AdminAuthorizesUI", " 登录的安全员账号不能删除自身账号"));
+                           : translated(QT_TRANSLATE_NOOP("AdminAuthorizesUI", " 登录的安全员账号不能删除自身账号"));
     } else {
-        refused.title = tr(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "删除审计员"));
-        refused.text = tr(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "删除审计员失败              "));
+        refused.title = translated(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "删除审计员"));
+        refused.text = translated(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "删除审计员失败              "));
     }
     if (row < 0 || row >= list(kind).size())
         return refused;

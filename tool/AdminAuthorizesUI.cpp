@@ -88,7 +88,9 @@ QLabel* text_cell(const QString& text, bool selected)
 {
     auto* label = new QLabel;
     label->setTextFormat(Qt::RichText);
-    label->setText(QString("<span style=\"font-size:16px; color:%1\">%2</span>")
+    // The pictures' typeface in every language: a date fills its column.
+    label->setText(QString("<span style=\"font-family:'WenQuanYi Micro Hei','Noto Sans CJK SC',sans-serif; "
+                           "font-size:16px; color:%1\">%2</span>")
                        .arg(selected ? "#ffffff" : "#000000", text.toHtmlEscaped()));
     label->setContentsMargins(8, 0, 0, 0);
     return label;
