@@ -24,11 +24,17 @@ public:
     testsupport::UsbBench& bench() { return m_bench; }
     // The simulated printer's state file (accounts and logs).
     std::string stateText() const;
+    // Replaces the printer's faults file (lines as sim/devicecmd/
+    // CommandFaults.h describes them; "" switches every fault off). The
+    // printer takes it before its next command, and counts from there.
+    void setFaults(const std::string& lines);
+    testsupport::PrinterSim& printer() { return *m_printer; }
 
 private:
     testsupport::UsbBench m_bench;
     std::unique_ptr<testsupport::PrinterSim> m_printer;
     std::string m_queue;
+    std::string m_faultsFile;
     std::string m_error;
 };
 
