@@ -43,4 +43,9 @@ private:
 // False when none answers.
 bool use_usb_test_scheduler();
 
+// What a tool test over the emulated bus needs before it starts: the
+// emulated libusb loaded and a scheduler (use_usb_test_scheduler); false,
+// with the reason on standard error, when either is missing.
+bool usb_test_ready();
+
 }  // namespace tooltest
