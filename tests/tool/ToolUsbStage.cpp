@@ -7,6 +7,7 @@
 
 #include <cups/cups.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -16,13 +17,14 @@
 
 namespace tooltest {
 
-ToolUsbStage::ToolUsbStage() : m_queue("ZtTool" + std::to_string(getpid()))
+ToolUsbStage::ToolUsbStage()
+    : m_queue("ZtTool" + std::to_string(getpid())), m_faultsFile(m_bench.root() + "/printer.faults")
 {
     testsupport::make_dirs(m_bench.jobDir());
     const std::string portFile = m_bench.root() + "/printer.port";
     m_printer = std::make_unique<testsupport::PrinterSim>(
         std::vector<std::string> {"--port", "0", "--port-file", portFile, "--dir", m_bench.jobDir(), "--usb-socket",
-                                  m_bench.printerSocket()},
+                                  m_bench.printerSocket(), "--faults", m_faultsFile},
         std::vector<std::string> {portFile}, m_bench.root());
     if (!m_printer->ok()) {
         m_error = m_printer->error();
@@ -46,6 +48,11 @@ std::string ToolUsbStage::stateText() const
     return testsupport::read_file(m_bench.jobDir() + "/printer-state");
 }
 
+void ToolUsbStage::setFaults(const std::string& lines)
+{
+    testsupport::replace_file(m_faultsFile, lines);
+}
+
 bool use_usb_test_scheduler()
 {
     const std::string shared = std::string(ZELTRAK_USB_TEST_CUPSD) + "/run/cups.sock";
@@ -57,6 +64,19 @@ bool use_usb_test_scheduler()
     }
     static testsupport::PrivateCupsd own;
     return own.ok();
+}
+
+bool usb_test_ready()
+{
+    if (!testsupport::usb_emulation_loaded()) {
+        std::fprintf(stderr, "the USB emulation is not loaded: run with LD_LIBRARY_PATH naming its folder\n");
+        return false;
+    }
+    if (!use_usb_test_scheduler()) {
+        std::fprintf(stderr, "no CUPS scheduler answers\n");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace tooltest

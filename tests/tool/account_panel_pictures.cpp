@@ -11,15 +11,20 @@
 #include "Prompter.h"
 #include "SelectionFunctionDialog.h"
 #include "ToolTranslations.h"
-#include "UsbToolSession.h"
+#include "DialogLogin.h"
+#include "FingerprinterToolDialog.h"
+#include "ToolUsbStage.h"
 #include "screenshots/WindowPicture.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <cstdio>
 
@@ -63,23 +68,31 @@ int main(int argc, char** argv)
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
     out.mkpath(".");
-    if (!tooltest::usb_tool_test_ready())
+    if (!tooltest::usb_test_ready())
         return 1;
     install_translations(app);
     PrintingPrompter boxes;
     set_prompter(&boxes);
-    tooltest::UsbToolSession session;
-    if (!session.start()) {
-        std::fprintf(stderr, "krvtool_account_pictures: %s\n", session.error().c_str());
+    tooltest::ToolUsbStage stage;
+    QTemporaryDir home;
+    if (!stage.ok() || !home.isValid()) {
+        std::fprintf(stderr, "krvtool_account_pictures: %s\n", stage.error().c_str());
         return 1;
     }
+    // The tool's settings folder goes to a scratch home.
+    qputenv("HOME", QFile::encodeName(home.path()));
+    auto login = [&stage](const char* user, const char* password) {
+        auto* dialog = new FingerprinterToolDialog;
+        dialog->show();
+        return tooltest::click_login(*dialog, stage.queue(), user, password);
+    };
 
-    QDialog* window = session.login("Admin", "72950318640257k!");
+    QDialog* window = login("Admin", "72950318640257k!");
     if (!window)
         return 1;
     add(window->findChild<QWidget*>("AdminAuthorizesUI"), true, "sec.wang");
     delete window;
-    window = session.login("sec.wang", "secret1");
+    window = login("sec.wang", "secret1");
     if (!window)
         return 1;
     static_cast<SelectionFunctionDialog*>(window)->receiveAdminCommand();
@@ -99,6 +112,6 @@ int main(int argc, char** argv)
     auto* confirm = new AdminAutitorDeleteUserDialog;
     confirm->GetAdminAuditorUserMode(2);
     ok = save_window_picture(confirm, out.filePath("delete-auditor.png")) && ok;
-    session.closeWindows();
+    tooltest::delete_windows();
     return ok && boxes.boxes == 0 ? 0 : 1;
 }

@@ -5,7 +5,9 @@
 #include "ChangePasswordDialog.h"
 #include "LoginGlobals.h"
 #include "RecordingPrompter.h"
-#include "UsbToolSession.h"
+#include "DialogLogin.h"
+#include "FingerprinterToolDialog.h"
+#include "ToolUsbStage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -192,15 +194,17 @@ private:
     int rowOf(AdminAuthorizesUI* panel, int kind, const QString& name);
     QString remaining(AdminAuthorizesUI* panel, int kind);
 
-    UsbToolSession m_session;
-    ToolUsbStage* m_stage = nullptr;
+    std::unique_ptr<ToolUsbStage> m_stage;
+    QTemporaryDir m_home;
     PanelPrompter* m_prompter = nullptr;
 };
 
 void AccountPanelUsbTest::initTestCase()
 {
-    QVERIFY2(m_session.start(), m_session.error().c_str());
-    m_stage = &m_session.stage();
+    m_stage = std::make_unique<ToolUsbStage>();
+    QVERIFY2(m_stage->ok(), m_stage->error().c_str());
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    QVERIFY(QDir::setCurrent(m_home.path()));
 }
 
 void AccountPanelUsbTest::init()
@@ -210,14 +214,17 @@ void AccountPanelUsbTest::init()
 
 void AccountPanelUsbTest::cleanup()
 {
-    m_session.closeWindows();
+    m_stage->setFaults("");
+    delete_windows();
     delete m_prompter;
     m_prompter = nullptr;
 }
 
 AdminAuthorizesUI* AccountPanelUsbTest::loginPanel(const QString& user, const QString& password)
 {
-    QDialog* window = m_session.login(user, password);
+    auto* dialog = new FingerprinterToolDialog;
+    dialog->show();
+    QDialog* window = click_login(*dialog, m_stage->queue(), user, password);
     if (!window) {
         qWarning() << "login refused:" << m_prompter->boxes;
         return nullptr;
@@ -520,6 +527,13 @@ void AccountPanelUsbTest::sortingTurnsAscendingThenDescending()
     QVERIFY(ok);
 }
 
-ZELTRAK_USB_TOOL_TEST_MAIN(AccountPanelUsbTest)
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (!tooltest::usb_test_ready())
+        return 1;
+    AccountPanelUsbTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 
 #include "account_panel_usb_test.moc"

@@ -2,6 +2,7 @@
 #include "AccountRequests.h"
 #include "AuditorSelectionFunctionDialog.h"
 #include "CmdType.h"
+#include "DialogLogin.h"
 #include "FailedLoginLog.h"
 #include "FingerprinterToolDialog.h"
 #include "LoginGlobals.h"
@@ -9,20 +10,18 @@
 #include "RecordTypes.h"
 #include "RecordingPrompter.h"
 #include "SelectionFunctionDialog.h"
-#include "UsbToolSession.h"
+#include "ToolUsbStage.h"
 #include "Worker.h"
 
 #include "ChildProcess.h"
 #include "common/SystemPaths.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -71,15 +70,18 @@ private:
     QDialog* login(const QString& user, const QString& password);
     void changeOwnPassword(QWidget* panel, const char* names[4], const QString& old, const QString& fresh);
 
-    UsbToolSession m_session;
-    ToolUsbStage* m_stage = nullptr;
+    std::unique_ptr<ToolUsbStage> m_stage;
+    QTemporaryDir m_home;
     RecordingPrompter* m_prompter = nullptr;
+    QPointer<FingerprinterToolDialog> m_dialog;
 };
 
 void LoginUsbTest::initTestCase()
 {
-    QVERIFY2(m_session.start(), m_session.error().c_str());
-    m_stage = &m_session.stage();
+    m_stage = std::make_unique<ToolUsbStage>();
+    QVERIFY2(m_stage->ok(), m_stage->error().c_str());
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    QVERIFY(QDir::setCurrent(m_home.path()));
 }
 
 void LoginUsbTest::init()
@@ -90,14 +92,17 @@ void LoginUsbTest::init()
 
 void LoginUsbTest::cleanup()
 {
-    m_session.closeWindows();
+    delete_windows();
     delete m_prompter;
     m_prompter = nullptr;
 }
 
 QDialog* LoginUsbTest::login(const QString& user, const QString& password)
 {
-    return m_session.login(user, password);
+    if (!m_dialog)
+        m_dialog = new FingerprinterToolDialog;
+    m_dialog->show();
+    return click_login(*m_dialog, m_stage->queue(), user, password);
 }
 
 void LoginUsbTest::eachRoleLogsInOverUsb()
@@ -108,7 +113,7 @@ void LoginUsbTest::eachRoleLogsInOverUsb()
     QCOMPARE(window->metaObject()->className(), "SelectionFunctionDialog");
     QCOMPARE(static_cast<SelectionFunctionDialog*>(window)->currentIndex(), 3);
     QVERIFY(window->findChild<QWidget*>("AdminAuthorizesUI")->isVisible());
-    QVERIFY(!m_session.dialog()->isVisible());
+    QVERIFY(!m_dialog->isVisible());
     QCOMPARE(gPermission, 0);
     QCOMPARE(login_log_lines(m_stage->stateText(), "Admin"), 1);
     QCOMPARE(add_account(*pWork, m_stage->queue(), "sec1", "secret1", 1), 0);
@@ -137,12 +142,12 @@ void LoginUsbTest::threeRefusalsEndTheToolWithOneLogLine()
     QFile::remove(kFailedLoginLog);
     QVERIFY(!login("Admin", "wrong-one"));
     QVERIFY(!login("Admin", "wrong-two"));
-    QVERIFY(m_session.dialog()->isVisible());
+    QVERIFY(m_dialog->isVisible());
     QVERIFY(!QFile::exists(kFailedLoginLog));
     QVERIFY(!login("Admin", "wrong-three"));
     QCOMPARE(m_prompter->boxes, (QStringList {"登录|登录失败           ", "登录|登录失败           ",
                                               "登录|3次登录失败(密码或用户名错误)，已计入日志"}));
-    QVERIFY(!m_session.dialog()->isVisible());
+    QVERIFY(!m_dialog->isVisible());
     QFile log(kFailedLoginLog);
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = log.readAll().split('\n');
@@ -172,7 +177,7 @@ void LoginUsbTest::aDeviceHeldByTheScannerSideLogsNobodyIn()
     QVERIFY(holder.write("scan " + bench.path(zeltrak::paths::kToolScannerLock) + " " +
                          bench.path(zeltrak::paths::kToolScannerInfo) + " 1 4 " + testsupport::kUri + "\n"));
     QCOMPARE(holder.readLine(), std::string("scan 0"));
-    m_session.setDialog(new FingerprinterToolDialog);  // its construction clears the role
+    m_dialog = new FingerprinterToolDialog;  // its construction clears the role
     gPermission = 2;
     for (int i = 0; i < 3; ++i)
         QVERIFY(!login("Admin", kFactoryPassword));
@@ -182,7 +187,7 @@ void LoginUsbTest::aDeviceHeldByTheScannerSideLogsNobodyIn()
     QCOMPARE(m_prompter->boxes.first(), QString("登录|打印机正在使用中，请稍后再试"));
     QCOMPARE(gLoginNumber, 0);
     QCOMPARE(gPermission, 2);
-    QVERIFY(m_session.dialog()->isVisible());
+    QVERIFY(m_dialog->isVisible());
     QVERIFY(!QFile::exists(kFailedLoginLog));
 }
 
@@ -225,6 +230,13 @@ void LoginUsbTest::ownPasswordChangesTwiceInOneRun()
     QVERIFY(login("aud1", "secret5"));
 }
 
-ZELTRAK_USB_TOOL_TEST_MAIN(LoginUsbTest)
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (!tooltest::usb_test_ready())
+        return 1;
+    LoginUsbTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 
 #include "login_usb_test.moc"
