@@ -61,6 +61,12 @@ QStringList stored_names(const std::string& state, int role)
     return names;
 }
 
+QByteArray file_bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
+}
+
 QByteArray stored_password(const std::string& state, int role, const QByteArray& name)
 {
     for (const StoredAccount& a : stored_accounts(state, role))
@@ -178,6 +184,7 @@ private slots:
     void passwordsChangeForEachKind();
     void deletionsForEachKind();
     void sortingTurnsAscendingThenDescending();
+    void refusedCommandsChangeNeitherListNorFile();
 
 private:
     // Logs in and returns the account panel of the role window.
@@ -525,6 +532,44 @@ void AccountPanelUsbTest::sortingTurnsAscendingThenDescending()
         QCOMPARE(dates, sorted);
     }
     QVERIFY(ok);
+}
+
+void AccountPanelUsbTest::refusedCommandsChangeNeitherListNorFile()
+{
+    AdminAuthorizesUI* panel = loginPanel("sec1", "secret1");
+    QVERIFY(panel);
+    auto* auditors = panel->findChild<QTableWidget*>(kTables[kAuditors]);
+    const int rows = auditors->rowCount();
+    const std::string before = m_stage->stateText();
+    const QByteArray adminFile = file_bytes(admin_record_path(kAdmins));
+    const QByteArray auditorFile = file_bytes(admin_record_path(kAuditors));
+
+    // The printer refuses every account command.
+    m_stage->setFaults("refuse authorize_set_permission 0\n");
+    add(panel, kAuditors, "aud-refused");
+    m_prompter->newPassword = "another1";
+    doubleClick(panel, kAdmins, rowOf(panel, kAdmins, "sec2"), 2);
+    doubleClick(panel, kAuditors, rowOf(panel, kAuditors, "aud1"), 3);
+    doubleClick(panel, kAdmins, rowOf(panel, kAdmins, "sec2"), 3);
+    QCOMPARE(m_prompter->boxes, (QStringList {"添加审计员|添加审计员失败", "修改密码|修改密码失败                   ",
+                                              "删除审计员|删除审计员失败              ",
+                                              "删除安全员| 登录的安全员账号不能删除自身账号"}));
+    QCOMPARE(m_stage->stateText(), before);
+    QCOMPARE(auditors->rowCount(), rows);
+    QCOMPARE(file_bytes(admin_record_path(kAdmins)), adminFile);
+    QCOMPARE(file_bytes(admin_record_path(kAuditors)), auditorFile);
+
+    // Two deletions, the second refused: the file holds what the printer holds.
+    m_prompter->boxes.clear();
+    m_stage->setFaults("refuse authorize_set_permission 2\n");
+    doubleClick(panel, kAuditors, rowOf(panel, kAuditors, "aud1"), 3);
+    doubleClick(panel, kAuditors, rowOf(panel, kAuditors, "aud3"), 3);
+    QCOMPARE(m_prompter->boxes, QStringList {"删除审计员|删除审计员失败              "});
+    const std::string after = m_stage->stateText();
+    QVERIFY(!stored_names(after, 2).contains("aud1"));
+    QVERIFY(stored_names(after, 2).contains("aud3"));
+    QCOMPARE(auditors->rowCount(), rows - 1);
+    expect_file_matches_printer(after, kAuditors);
 }
 
 int main(int argc, char** argv)
