@@ -7,6 +7,7 @@
 
 #include <cups/cups.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -57,6 +58,19 @@ bool use_usb_test_scheduler()
     }
     static testsupport::PrivateCupsd own;
     return own.ok();
+}
+
+bool usb_test_ready()
+{
+    if (!testsupport::usb_emulation_loaded()) {
+        std::fprintf(stderr, "the USB emulation is not loaded: run with LD_LIBRARY_PATH naming its folder\n");
+        return false;
+    }
+    if (!use_usb_test_scheduler()) {
+        std::fprintf(stderr, "no CUPS scheduler answers\n");
+        return false;
+    }
+    return true;
 }
 
 }  // namespace tooltest

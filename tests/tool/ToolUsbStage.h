@@ -37,4 +37,8 @@ private:
 // False when none answers.
 bool use_usb_test_scheduler();
 
+// The USB emulation is loaded and a scheduler answers (use_usb_test_scheduler);
+// false after saying on standard error what is missing.
+bool usb_test_ready();
+
 }  // namespace tooltest

@@ -243,14 +243,8 @@ void LoginUsbTest::ownPasswordChangesTwiceInOneRun()
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (!testsupport::usb_emulation_loaded()) {
-        std::fprintf(stderr, "the USB emulation is not loaded: run with LD_LIBRARY_PATH naming its folder\n");
+    if (!tooltest::usb_test_ready())
         return 1;
-    }
-    if (!tooltest::use_usb_test_scheduler()) {
-        std::fprintf(stderr, "no CUPS scheduler answers\n");
-        return 1;
-    }
     LoginUsbTest test;
     return QTest::qExec(&test, argc, argv);
 }
