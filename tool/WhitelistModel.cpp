@@ -26,14 +26,6 @@ using namespace zeltrak::protocol;
 
 namespace {
 
-// Import texts shared by both lists.
-const char* const kImportContext = "WhitelistPanel";
-
-QString import_tr(const char* text)
-{
-    return QCoreApplication::translate(kImportContext, text);
-}
-
 // An import file larger than this is not read (the longest list is 512 short lines).
 constexpr qint64 kMaxImportBytes = 64 * 1024 * 1024;
 // Bad lines named one by one in the import report; the rest are counted.
@@ -268,9 +260,10 @@ WhitelistMessage WhitelistModel::add(const QString& name, const QString& cpuId, 
 
 WhitelistMessage WhitelistModel::update(int row, const QString& newPcId, const QString& cpuId, const QDateTime& now)
 {
-    const QString title = tr(QT_TRANSLATE_NOOP("DeviceAuthorizesUI", "修改设备"));
+    const QString title = QCoreApplication::translate("DeviceAuthorizesUI", "修改设备");
+    const QString refused = QCoreApplication::translate("DeviceAuthorizesUI", "修改设备失败       ");
     if (row < 0 || row >= size())
-        return {title, tr(QT_TRANSLATE_NOOP("DeviceAuthorizesUI", "修改设备失败       "))};
+        return {title, refused};
     // The limit counts new entries only: an update replaces one.
     if (contains(newPcId))
         return {tr(m_policy.addTitle), tr(m_policy.sameText)};
@@ -286,7 +279,7 @@ WhitelistMessage WhitelistModel::update(int row, const QString& newPcId, const Q
     const int r = send(kModifyEntry, key(row).toUtf8(), newPcId.toUtf8(), digits);
     pause(m_policy.commandPause);
     if (r != 0)
-        return {title, tr(QT_TRANSLATE_NOOP("DeviceAuthorizesUI", "修改设备失败       "))};
+        return {title, refused};
     FileRecord_Tag e = makeEntry(newPcId, cpuId, digits);
     e.checked = m_list[row].checked;
     m_list[row] = e;
@@ -344,7 +337,7 @@ void WhitelistModel::sortByDate()
 
 WhitelistMessage WhitelistModel::exportCsv(const QString& path) const
 {
-    const QString title = tr(QT_TRANSLATE_NOOP("WhitelistPanel", "保存文件"));
+    const QString title = QCoreApplication::translate("WhitelistPanel", "保存文件");
     QByteArray text;
     for (int i = 0; i < size(); ++i) {
         QList<QByteArray> fields {key(i).toUtf8(), date(i).toUtf8()};
@@ -372,21 +365,21 @@ WhitelistMessage WhitelistModel::exportCsv(const QString& path) const
     }
     ::close(fd);
     if (!complete)
-        return {title, import_tr(QT_TRANSLATE_NOOP("WhitelistPanel", "写文件错误，列表没有导出"))};
+        return {title, QCoreApplication::translate("WhitelistPanel", "写文件错误，列表没有导出")};
     return {};
 }
 
 WhitelistMessage WhitelistModel::importCsv(const QString& path)
 {
-    const QString openTitle = import_tr(QT_TRANSLATE_NOOP("WhitelistPanel", "打开文件"));
+    const QString openTitle = QCoreApplication::translate("WhitelistPanel", "打开文件");
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {openTitle, import_tr(QT_TRANSLATE_NOOP("WhitelistPanel", "打开文件错误!"))};
+        return {openTitle, QCoreApplication::translate("WhitelistPanel", "打开文件错误!")};
     if (file.size() > kMaxImportBytes)
-        return {openTitle, import_tr(QT_TRANSLATE_NOOP("WhitelistPanel", "文件太大，不是白名单文件"))};
+        return {openTitle, QCoreApplication::translate("WhitelistPanel", "文件太大，不是白名单文件")};
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return {openTitle, import_tr(QT_TRANSLATE_NOOP("WhitelistPanel", "打开文件错误!"))};
+        return {openTitle, QCoreApplication::translate("WhitelistPanel", "打开文件错误!")};
 
     const bool machines = m_policy.kind == WhitelistPolicy::Machines;
     const int minFields = machines ? 3 : 1;
@@ -397,7 +390,7 @@ WhitelistMessage WhitelistModel::importCsv(const QString& path)
     auto reject = [&](int line, const QString& why) {
         ++bad;
         if (problems.size() < kListedLines)
-            problems << import_tr(QT_TRANSLATE_NOOP("WhitelistPanel", "第%1行：%2")).arg(line).arg(why);
+            problems << QCoreApplication::translate("WhitelistPanel", "第%1行：%2").arg(line).arg(why);
     };
 
     // The names listed, for a file of many lines.
@@ -414,13 +407,13 @@ WhitelistMessage WhitelistModel::importCsv(const QString& path)
         if (r == 0)
             break;
         if (r < 0) {
-            reject(first, import_tr(QT_TRANSLATE_NOOP("WhitelistPanel", "格式错误（引号不成对）")));
+            reject(first, QCoreApplication::translate("WhitelistPanel", "格式错误（引号不成对）"));
             continue;
         }
         if (fields.size() == 1 && fields[0].isEmpty())
             continue;  // an empty line
         if (fields.size() < minFields || fields.size() > maxFields) {
-            reject(first, import_tr(QT_TRANSLATE_NOOP("WhitelistPanel", "格式错误（字段数目不对）")));
+            reject(first, QCoreApplication::translate("WhitelistPanel", "格式错误（字段数目不对）"));
             continue;
         }
         bool utf8 = true;
@@ -429,7 +422,7 @@ WhitelistMessage WhitelistModel::importCsv(const QString& path)
             utf8 = utf8 && valid_utf8(f);
         }
         if (!utf8) {
-            reject(first, import_tr(QT_TRANSLATE_NOOP("WhitelistPanel", "不是有效的UTF-8文本")));
+            reject(first, QCoreApplication::translate("WhitelistPanel", "不是有效的UTF-8文本"));
             continue;
         }
         const QString name = QString::fromUtf8(fields[0]);
@@ -439,7 +432,7 @@ WhitelistMessage WhitelistModel::importCsv(const QString& path)
             continue;
         }
         if (QString e = nameError(name); !e.isEmpty() || name.isEmpty()) {
-            reject(first, e.isEmpty() ? import_tr(QT_TRANSLATE_NOOP("WhitelistPanel", "名称为空")) : e);
+            reject(first, e.isEmpty() ? QCoreApplication::translate("WhitelistPanel", "名称为空") : e);
             continue;
         }
         if (machines && (cpu.isEmpty() || fields[2].size() > m_policy.maxKeyBytes)) {
@@ -451,7 +444,7 @@ WhitelistMessage WhitelistModel::importCsv(const QString& path)
         if (fields.size() >= 2) {
             const QDateTime when = QDateTime::fromString(QString::fromUtf8(fields[1]), "yyyy.MM.dd_HH:mm:ss");
             if (!when.isValid()) {
-                reject(first, import_tr(QT_TRANSLATE_NOOP("WhitelistPanel", "日期时间格式错误")));
+                reject(first, QCoreApplication::translate("WhitelistPanel", "日期时间格式错误"));
                 continue;
             }
             digits = when.toString("yyyyMMddHHmmss").toLatin1();
@@ -465,7 +458,7 @@ WhitelistMessage WhitelistModel::importCsv(const QString& path)
         if (m_policy.commandPause)
             pause(m_policy.commandPause);
         if (send(kAddEntry, fields[0], machines ? fields[2] : QByteArray(), digits) != 0) {
-            stopped = import_tr(QT_TRANSLATE_NOOP("WhitelistPanel", "第%1行：%2，导入已停止"))
+            stopped = QCoreApplication::translate("WhitelistPanel", "第%1行：%2，导入已停止")
                           .arg(first)
                           .arg(tr(m_policy.addFailText).trimmed());
             break;
@@ -477,20 +470,20 @@ WhitelistMessage WhitelistModel::importCsv(const QString& path)
     save();
 
     if (added == 0 && present == 0 && bad == 0 && stopped.isEmpty())
-        return {openTitle, import_tr(QT_TRANSLATE_NOOP("WhitelistPanel", "文件中没有白名单"))};
-    QString text = import_tr(QT_TRANSLATE_NOOP("WhitelistPanel", "已导入%1项，已在列表中%2项，有错误的行%3行"))
+        return {openTitle, QCoreApplication::translate("WhitelistPanel", "文件中没有白名单")};
+    QString text = QCoreApplication::translate("WhitelistPanel", "已导入%1项，已在列表中%2项，有错误的行%3行")
                        .arg(added)
                        .arg(present)
                        .arg(bad);
     if (!stopped.isEmpty())
         text += "\n" + stopped;
     if (bad > 0) {
-        text += "\n" + import_tr(QT_TRANSLATE_NOOP("WhitelistPanel", "读文件(格式)错误!")) + "\n" +
+        text += "\n" + QCoreApplication::translate("WhitelistPanel", "读文件(格式)错误!") + "\n" +
                 problems.join("\n");
         if (bad > problems.size())
-            text += "\n" + import_tr(QT_TRANSLATE_NOOP("WhitelistPanel", "……另有%1行未导入")).arg(bad - problems.size());
+            text += "\n" + QCoreApplication::translate("WhitelistPanel", "……另有%1行未导入").arg(bad - problems.size());
     }
-    return {import_tr(QT_TRANSLATE_NOOP("WhitelistPanel", "导入文件")), text};
+    return {QCoreApplication::translate("WhitelistPanel", "导入文件"), text};
 }
 
 QString WhitelistModel::listPath() const
