@@ -112,8 +112,11 @@ int LoginSequence::load_security_admin_lists()
                                            row.sortKey = date_sort_key(user.Time);
                                            m_NormalList.append(row);
                                        });
-    if (users < 0)
+    // A list cut short is no list: nothing of it stays to be shown.
+    if (users < 0) {
+        m_NormalList.clear();
         return -1;
+    }
 
     m_DeviceList.clear();
     const QString machine = machine_id();
@@ -132,7 +135,12 @@ int LoginSequence::load_security_admin_lists()
                                               row.sortKey = date_sort_key(pc.Time);
                                               m_DeviceList.append(row);
                                           });
-    return machines < 0 ? -1 : 0;
+    if (machines < 0) {
+        m_NormalList.clear();
+        m_DeviceList.clear();
+        return -1;
+    }
+    return 0;
 }
 
 int LoginSequence::load_accounts(int role)
@@ -144,5 +152,10 @@ int LoginSequence::load_accounts(int role)
                                        std::memcpy(&account, entry, sizeof account);
                                        WriteAdminRecord(account.UserName, account.Password, account.Time, kind);
                                    });
-    return n < 0 ? -1 : 0;
+    // The accounts written before the list broke off are not the list.
+    if (n < 0) {
+        DeleteAdminRecord(kind);
+        return -1;
+    }
+    return 0;
 }

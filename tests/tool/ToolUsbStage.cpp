@@ -17,13 +17,14 @@
 
 namespace tooltest {
 
-ToolUsbStage::ToolUsbStage() : m_queue("ZtTool" + std::to_string(getpid()))
+ToolUsbStage::ToolUsbStage()
+    : m_queue("ZtTool" + std::to_string(getpid())), m_faultsFile(m_bench.root() + "/printer.faults")
 {
     testsupport::make_dirs(m_bench.jobDir());
     const std::string portFile = m_bench.root() + "/printer.port";
     m_printer = std::make_unique<testsupport::PrinterSim>(
         std::vector<std::string> {"--port", "0", "--port-file", portFile, "--dir", m_bench.jobDir(), "--usb-socket",
-                                  m_bench.printerSocket()},
+                                  m_bench.printerSocket(), "--faults", m_faultsFile},
         std::vector<std::string> {portFile}, m_bench.root());
     if (!m_printer->ok()) {
         m_error = m_printer->error();
@@ -45,6 +46,11 @@ ToolUsbStage::~ToolUsbStage()
 std::string ToolUsbStage::stateText() const
 {
     return testsupport::read_file(m_bench.jobDir() + "/printer-state");
+}
+
+void ToolUsbStage::setFaults(const std::string& lines)
+{
+    testsupport::replace_file(m_faultsFile, lines);
 }
 
 bool use_usb_test_scheduler()

@@ -24,11 +24,17 @@ public:
     testsupport::UsbBench& bench() { return m_bench; }
     // The simulated printer's state file (accounts and logs).
     std::string stateText() const;
+    // Replaces the printer's faults file (lines as sim/devicecmd/
+    // CommandFaults.h describes them; "" switches every fault off). The
+    // printer takes it before its next command, and counts from there.
+    void setFaults(const std::string& lines);
+    testsupport::PrinterSim& printer() { return *m_printer; }
 
 private:
     testsupport::UsbBench m_bench;
     std::unique_ptr<testsupport::PrinterSim> m_printer;
     std::string m_queue;
+    std::string m_faultsFile;
     std::string m_error;
 };
 
@@ -37,8 +43,9 @@ private:
 // False when none answers.
 bool use_usb_test_scheduler();
 
-// The USB emulation is loaded and a scheduler answers (use_usb_test_scheduler);
-// false after saying on standard error what is missing.
+// What a tool test over the emulated bus needs before it starts: the
+// emulated libusb loaded and a scheduler (use_usb_test_scheduler); false,
+// with the reason on standard error, when either is missing.
 bool usb_test_ready();
 
 }  // namespace tooltest

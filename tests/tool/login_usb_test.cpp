@@ -2,6 +2,7 @@
 #include "AccountRequests.h"
 #include "AuditorSelectionFunctionDialog.h"
 #include "CmdType.h"
+#include "DialogLogin.h"
 #include "FailedLoginLog.h"
 #include "FingerprinterToolDialog.h"
 #include "LoginGlobals.h"
@@ -16,13 +17,11 @@
 #include "common/SystemPaths.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -93,8 +92,7 @@ void LoginUsbTest::init()
 
 void LoginUsbTest::cleanup()
 {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        delete w;
+    delete_windows();
     delete m_prompter;
     m_prompter = nullptr;
 }
@@ -104,15 +102,7 @@ QDialog* LoginUsbTest::login(const QString& user, const QString& password)
     if (!m_dialog)
         m_dialog = new FingerprinterToolDialog;
     m_dialog->show();
-    auto* printers = m_dialog->findChild<QComboBox*>("SelectDeviceName");
-    printers->setCurrentIndex(printers->findText(m_stage->queue()));
-    if (printers->currentText() != m_stage->queue())
-        return nullptr;
-    m_dialog->findChild<QLineEdit*>("LoginUserName")->setText(user);
-    m_dialog->findChild<QLineEdit*>("LoginPassword")->setText(password);
-    QSignalSpy opened(m_dialog.data(), &FingerprinterToolDialog::roleWindowOpened);
-    QTest::mouseClick(m_dialog->findChild<QPushButton*>("Login"), Qt::LeftButton);
-    return opened.isEmpty() ? nullptr : opened.at(0).at(0).value<QDialog*>();
+    return click_login(*m_dialog, m_stage->queue(), user, password);
 }
 
 void LoginUsbTest::eachRoleLogsInOverUsb()
