@@ -1,16 +1,14 @@
 // The machine and user whitelist panels end to end: the real panels and Worker over the emulated USB bus to the simulated printer, whose stored state is the truth.
 #include "AccountRequests.h"
+#include "DialogLogin.h"
+#include "FingerprinterToolDialog.h"
 #include "DeviceAuthorizesUI.h"
 #include "FileRecord.h"
 #include "LoginGlobals.h"
-#include "LoginSequence.h"
 #include "NormalUserAuthorizesUI.h"
 #include "RecordingPrompter.h"
-#include "SelectionFunctionDialog.h"
-#include "TmpFolder.h"
 #include "ToolUsbStage.h"
 #include "Worker.h"
-#include "status/Watcher.h"
 
 #include "CmdType.h"
 #include "RecordTypes.h"
@@ -74,6 +72,7 @@ private slots:
     void userNamesCountUtf8Bytes();
     void searchAndSort();
     void deleteRefusedHalfWayLeavesTheFileAsThePrinter();
+    void deleteOfAStaleEntryIsRefused();
     void hostileNamesRoundTripByteForByte();
     void hostileImportFiles();
     void theLimitHoldsForImportAndTypedInput();
@@ -90,7 +89,7 @@ private:
     std::unique_ptr<ToolUsbStage> m_stage;
     QTemporaryDir m_home;
     RecordingPrompter* m_prompter = nullptr;
-    SelectionFunctionDialog* m_window = nullptr;
+    QDialog* m_window = nullptr;
     DeviceAuthorizesUI* m_machines = nullptr;
     NormalUserAuthorizesUI* m_users = nullptr;
 };
@@ -100,16 +99,12 @@ void WhitelistUsbTest::initTestCase()
     m_stage = std::make_unique<ToolUsbStage>();
     QVERIFY2(m_stage->ok(), m_stage->error().c_str());
     qputenv("HOME", QFile::encodeName(m_home.path()));
-    SaveFile = CTmpFolder::GetTmpFolder();
-    QVERIFY(!SaveFile.isEmpty());
-    pWork = new Worker;
-    // The worker finds printers in its watcher's list, as after the login dialog asked for it.
-    pWork->watcher()->get_printer_list();
-    gPrinterName = m_stage->queue();
     // A security administrator in the printer's state, made by the factory account.
-    LoginSequence admin(*pWork, gPrinterName);
-    QCOMPARE(admin.run("Admin", kFactoryPassword, QDateTime::currentDateTime()).kind, LoginOutcome::Accepted);
-    QCOMPARE(add_account(*pWork, gPrinterName, "sec1", "secret1", 1), 0);
+    RecordingPrompter prompter;
+    QVERIFY2(click_login(*new FingerprinterToolDialog, m_stage->queue(), "Admin", kFactoryPassword),
+             qPrintable(prompter.boxes.join("; ")));
+    QCOMPARE(add_account(*pWork, m_stage->queue(), "sec1", "secret1", 1), 0);
+    delete_windows();
 }
 
 void WhitelistUsbTest::init()
@@ -120,7 +115,8 @@ void WhitelistUsbTest::init()
 
 void WhitelistUsbTest::cleanup()
 {
-    delete m_window;
+    m_stage->setFaults("");
+    delete_windows();
     m_window = nullptr;
     delete m_prompter;
     m_prompter = nullptr;
@@ -128,10 +124,9 @@ void WhitelistUsbTest::cleanup()
 
 void WhitelistUsbTest::openPanels()
 {
-    LoginSequence login(*pWork, gPrinterName);
-    QCOMPARE(login.run("sec1", "secret1", QDateTime::currentDateTime()).kind, LoginOutcome::Accepted);
+    m_window = click_login(*new FingerprinterToolDialog, m_stage->queue(), "sec1", "secret1");
+    QVERIFY2(m_window, qPrintable(m_prompter->boxes.join("; ")));
     QCOMPARE(gPermission, 1);
-    m_window = new SelectionFunctionDialog(nullptr);
     m_machines = m_window->findChild<DeviceAuthorizesUI*>("DeviceAuthorizesUI");
     m_users = m_window->findChild<NormalUserAuthorizesUI*>("NormalUserAuthorizesUI");
     QVERIFY(m_machines && m_users);
@@ -221,8 +216,7 @@ void WhitelistUsbTest::userNamesCountUtf8Bytes()
     QCOMPARE(QByteArray(gUserID), loginName);
 
     // A new login reads the name back as the same text.
-    delete m_window;
-    m_window = nullptr;
+    delete_windows();
     openPanels();
     auto* table = m_users->findChild<QTableWidget*>("NornalTableWidget");
     QVERIFY(column(table, 1).contains(fits));
@@ -268,42 +262,67 @@ void WhitelistUsbTest::searchAndSort()
 
 void WhitelistUsbTest::deleteRefusedHalfWayLeavesTheFileAsThePrinter()
 {
-    for (const char* pc : {"pc-one", "pc-two", "pc-three"})
+    for (const char* pc : {"pc-one", "pc-two", "pc-three", "pc-four"})
         addMachine(pc);
     QVERIFY2(m_prompter->boxes.isEmpty(), qPrintable(m_prompter->boxes.join("; ")));
-    // Another administrator removes "pc-two" from the printer behind this panel's back.
-    _AUTHORIZE_SET_WHITELIST_MACHINE gone {};
-    std::memcpy(gone.OperationID, gOperationIDCode, 32);
-    gone.Permission = 1;
-    gone.Operation = 2;
-    std::strcpy(gone.PCID, "pc-two");
-    gone.CheckCode = gCheckCode;
-    QCOMPARE(pWork->cmdFromUi(LS_CMD_set_Machine_Whitelist, gPrinterName, QVariant::fromValue(gone)), 0);
-
     auto* table = m_machines->findChild<QTableWidget*>("DeviceTableWidget");
-    const int rows = table->rowCount();
-    tickAll(table);
+    const QStringList before = column(table, 1);
+    const int first = static_cast<int>(before.indexOf("pc-one"));
+    for (int r = first; r < first + 3; ++r)
+        table->item(r, 0)->setCheckState(Qt::Checked);
+
+    // The printer takes the first delete and refuses the second.
+    m_stage->setFaults("refuse authorize_set_machine_whitelist 2\n");
     m_machines->findChild<QPushButton*>("BatDeleteUser")->click();
     QCOMPARE(lastBox(), QString("删除白名单|删除设备失败       "));
-    // Everything before the refused entry went; it and what follows stayed.
     const auto printer = printer_entries(m_stage->stateText(), "machine");
     QVERIFY(!printer.count("pc-one"));
-    QVERIFY(printer.count("pc-three"));
-    QCOMPARE(column(table, 1), (QStringList {"pc-two", "pc-three"}));
-    QVERIFY(rows > 2);
-    // The local file holds what the panel holds, whole records only.
-    const QList<FileRecord_Tag> file = read_record_file(SaveFile + "/DeviceList.bin");
-    QCOMPARE(QFileInfo(SaveFile + "/DeviceList.bin").size(), qint64(2 * sizeof(FileRecord_Tag)));
-    QCOMPARE(file[0].get(FileRecord_Tag::PcId), QString("pc-two"));
-    QCOMPARE(file[1].get(FileRecord_Tag::PcId), QString("pc-three"));
-    QCOMPARE(QFileInfo(SaveFile + "/DeviceList.bin").permissions() & (QFile::ReadOther | QFile::ReadGroup),
-             QFile::Permissions());
+    QVERIFY(printer.count("pc-two") && printer.count("pc-three") && printer.count("pc-four"));
+    // The panel and its file hold what the printer holds, whole records only.
+    QStringList expected = before;
+    expected.removeAll("pc-one");
+    QCOMPARE(column(table, 1), expected);
+    const QString path = SaveFile + "/DeviceList.bin";
+    QCOMPARE(QFileInfo(path).size(), qint64(expected.size() * sizeof(FileRecord_Tag)));
+    const QList<FileRecord_Tag> file = read_record_file(path);
+    for (int i = 0; i < file.size(); ++i)
+        QCOMPARE(file[i].get(FileRecord_Tag::PcId), expected[i]);
+    QVERIFY(!(QFileInfo(path).permissions() & (QFile::ReadOther | QFile::ReadGroup | QFile::WriteOther)));
+    QCOMPARE(int(printer.size()), int(expected.size()));
 
-    // A delete the printer takes: the rest goes.
-    table->item(0, 0)->setCheckState(Qt::Unchecked);
+    // Once the printer takes deletes again, the ticked rest goes.
+    m_stage->setFaults("");
     m_machines->findChild<QPushButton*>("BatDeleteUser")->click();
-    QVERIFY(!printer_entries(m_stage->stateText(), "machine").count("pc-three"));
-    QCOMPARE(column(table, 1), QStringList {"pc-two"});
+    const auto after = printer_entries(m_stage->stateText(), "machine");
+    QVERIFY(!after.count("pc-two") && !after.count("pc-three"));
+    QVERIFY(after.count("pc-four"));
+    QVERIFY(column(table, 1).contains("pc-four"));
+    QVERIFY(!column(table, 1).contains("pc-three"));
+}
+
+void WhitelistUsbTest::deleteOfAStaleEntryIsRefused()
+{
+    addUser("stale-one");
+    addUser("stale-two");
+    QVERIFY2(m_prompter->boxes.isEmpty(), qPrintable(m_prompter->boxes.join("; ")));
+    // Another administrator removes "stale-one" from the printer behind this panel's back.
+    _AUTHORIZE_SET_WHITELIST_USER gone {};
+    gone.Operation = 2;
+    std::strcpy(gone.UserName, "stale-one");
+    std::memcpy(gone.OperationID, gOperationIDCode, 32);
+    gone.Permission = 1;
+    gone.CheckCode = gCheckCode;
+    QCOMPARE(pWork->cmdFromUi(LS_CMD_set_User_Whitelist, gPrinterName, QVariant::fromValue(gone)), 0);
+
+    auto* table = m_users->findChild<QTableWidget*>("NornalTableWidget");
+    const int row = static_cast<int>(column(table, 1).indexOf("stale-one"));
+    table->item(row, 0)->setCheckState(Qt::Checked);
+    table->item(row + 1, 0)->setCheckState(Qt::Checked);
+    m_users->findChild<QPushButton*>("DelAllUserWhitelist")->click();
+    QCOMPARE(lastBox(), QString("删除用户名|删除用户名失败       "));
+    // Nothing after the refusal was sent.
+    QVERIFY(printer_entries(m_stage->stateText(), "user").count("stale-two"));
+    QVERIFY(column(table, 1).contains("stale-two"));
 }
 
 void WhitelistUsbTest::hostileNamesRoundTripByteForByte()
@@ -386,6 +405,20 @@ void WhitelistUsbTest::hostileImportFiles()
     QCOMPARE(after, before);
     QVERIFY(read_all(SaveFile + "/NormalUserList.bin").startsWith(listBefore));
     QCOMPARE(read_record_file(SaveFile + "/NormalUserList.bin").size(), qsizetype(before.size() + 1));
+
+    // The printer refuses the second add: the import ends there.
+    const QString path = m_home.filePath("refused.csv");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("first-in,2026.01.02_03:04:05\r\nsecond-in,2026.01.02_03:04:05\r\nthird-in,2026.01.02_03:04:05\r\n");
+    f.close();
+    m_stage->setFaults("refuse authorize_set_user_whitelist 2\n");
+    m_prompter->openName = path;
+    m_users->findChild<QPushButton*>("CheckInWhitelist")->click();
+    QVERIFY2(lastBox().contains("第2行：添加用户名失败，导入已停止"), qPrintable(lastBox()));
+    after = printer_entries(m_stage->stateText(), "user");
+    QVERIFY(after.count("first-in") && !after.count("second-in") && !after.count("third-in"));
+    QCOMPARE(read_record_file(SaveFile + "/NormalUserList.bin").size(), qsizetype(after.size()));
 }
 
 void WhitelistUsbTest::theLimitHoldsForImportAndTypedInput()
