@@ -154,6 +154,10 @@ void WhitelistModelTest::listFileIsReplacedWholeAndPrivate()
     QCOMPARE(back.size(), 2);
     QCOMPARE(back[1].get(FileRecord_Tag::Name), QString("beta"));
 
+    // An export where no folder is says why, by the path error table.
+    QCOMPARE(list.exportCsv(m_home.filePath("missing/list.csv")).text,
+             QString("路径名中的目录不存在或是无效的符号连接,重新选择存放位置"));
+
     // A link at the list's own name is not read.
     QVERIFY(QFile::remove(path));
     QVERIFY(QFile::link(victim, path));

@@ -186,6 +186,15 @@ void WhitelistUsbTest::pcIdsOf64AndMoreCharacters()
     QVERIFY(machines.count("renamed-pc"));
     QCOMPARE(table->item(table->rowCount() - 1, 1)->text(), QString("renamed-pc"));
     m_machines->findChild<QPushButton*>("AddNewDeviceTab")->click();
+
+    // A double click on an entry's texts shows its details and takes its PC
+    // ID into the input; one on the tick column does not.
+    auto* input = m_machines->findChild<QLineEdit*>("DevicePCID");
+    input->setText("this-computer");
+    emit table->cellDoubleClicked(table->rowCount() - 1, 0);
+    QCOMPARE(input->text(), QString("this-computer"));
+    emit table->cellDoubleClicked(table->rowCount() - 1, 2);
+    QCOMPARE(input->text(), QString("renamed-pc"));
 }
 
 void WhitelistUsbTest::userNamesCountUtf8Bytes()
@@ -235,6 +244,16 @@ void WhitelistUsbTest::searchAndSort()
     search->setText("ALPHA");
     QTest::keyClick(search, Qt::Key_Return);
     QCOMPARE(lastBox(), QString("搜索用户|用户名不存在"));
+
+    // Select all ticks every row and keeps the choice in the panel's state file.
+    m_users->findChild<QPushButton*>("SelWhitelist")->click();
+    for (int r = 0; r < table->rowCount(); ++r)
+        QCOMPARE(table->item(r, 0)->checkState(), Qt::Checked);
+    QCOMPARE(read_all(SaveFile + "/NormalUserFunc.bin"), QByteArray("\x01\0\0\0", 4));
+    m_users->findChild<QPushButton*>("SelWhitelist")->click();
+    for (int r = 0; r < table->rowCount(); ++r)
+        QCOMPARE(table->item(r, 0)->checkState(), Qt::Unchecked);
+    QCOMPARE(read_all(SaveFile + "/NormalUserFunc.bin"), QByteArray(4, '\0'));
 
     auto* byName = m_users->findChild<QPushButton*>("SortUserName");
     byName->click();
