@@ -45,10 +45,22 @@ PCInfoDialog::PCInfoDialog(QWidget* parent) : QDialog(parent)
     HoverCursor::install(this, {ok, exit});
 }
 
+namespace {
+
+// A 64-character ID is wider than the label: it ends in "…" and the whole
+// text is the tool tip.
+void set_fitted(QLabel* label, const QString& text)
+{
+    label->setText(label->fontMetrics().elidedText(text, Qt::ElideMiddle, label->width()));
+    label->setToolTip(text);
+}
+
+}  // namespace
+
 void PCInfoDialog::ShowInfo(const wchar_t* pcId, const wchar_t* cpuId, const wchar_t*, const wchar_t* date)
 {
-    m_pcId->setText(QString::fromWCharArray(pcId));
-    m_cpuId->setText(QString::fromWCharArray(cpuId));
+    set_fitted(m_pcId, QString::fromWCharArray(pcId));
+    set_fitted(m_cpuId, QString::fromWCharArray(cpuId));
     m_hdId->clear();
     m_date->setText(QString::fromWCharArray(date));
 }

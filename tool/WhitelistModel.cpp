@@ -264,7 +264,7 @@ WhitelistMessage WhitelistModel::update(int row, const QString& newPcId, const Q
     const QString refused = QCoreApplication::translate("DeviceAuthorizesUI", "修改设备失败       ");
     if (row < 0 || row >= size())
         return {title, refused};
-    // The limit counts new entries only: an update replaces one.
+    // The rules of the new PC ID (the panel checks the limit first, as for an add).
     if (contains(newPcId))
         return {tr(m_policy.addTitle), tr(m_policy.sameText)};
     if (QString e = nameError(newPcId); !e.isEmpty())

@@ -8,6 +8,7 @@
 #include "FingerprinterToolDialog.h"
 #include "LoginGlobals.h"
 #include "LoginWindow.h"
+#include "PCInfoDialog.h"
 #include "SelectionFunctionDialog.h"
 #include "ToolTranslations.h"
 #include "WindowPicture.h"
@@ -61,6 +62,9 @@ bool save_whitelist_pictures(const QDir& out)
         window.findChild<QPushButton*>(p.button)->click();
         ok = save_window_picture(&window, out.filePath(p.file)) && ok;
     }
+    PCInfoDialog details;
+    details.ShowInfo(L"design-ws-07", L"0123456789ABCDEF", L"", L"2026.02.11_14:30:12");
+    ok = save_window_picture(&details, out.filePath("machine-details.png")) && ok;
     return ok;
 }
 
