@@ -1,9 +1,8 @@
 // Opening files in shared directories such as /tmp without following links.
 #include "SafeFile.h"
 
-#include "RetryIO.h"
-
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,31 +57,35 @@ int open_regular_nofollow(const char* path, int flags, mode_t mode)
     return fd;
 }
 
-int replace_file(const char* path, const char* scratch, const void* data, size_t size, mode_t mode)
+int replace_file_contents(const char* path, const char* scratch, const void* data, size_t size, mode_t mode)
 {
+    // A scratch name left over (or planted) is removed, never written through.
     if (::unlink(scratch) != 0 && errno != ENOENT)
         return -1;
-    // Created here or not at all: O_EXCL neither follows a link nor opens
-    // anything someone put at the name meanwhile.
     const int fd = ::open(scratch, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0)
         return -1;
-    errno = 0;
-    if (::fchmod(fd, mode) != 0) {
-        const int saved = errno;
-        ::close(fd);
-        ::unlink(scratch);
-        errno = saved;
-        return -1;
-    }
     int saved = 0;
-    if (!io::write_full(fd, data, size))
-        saved = errno ? errno : EIO;
-    else if (::fsync(fd) != 0)
+    const char* p = static_cast<const char*>(data);
+    size_t left = size;
+    while (left > 0 && saved == 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            saved = n < 0 ? errno : EIO;
+        else {
+            p += n;
+            left -= static_cast<size_t>(n);
+        }
+    }
+    if (saved == 0 && fchmod(fd, mode) != 0)
+        saved = errno;
+    if (saved == 0 && fsync(fd) != 0)
         saved = errno;
     if (::close(fd) != 0 && saved == 0)
         saved = errno;
-    if (saved == 0 && ::rename(scratch, path) != 0)
+    if (saved == 0 && std::rename(scratch, path) != 0)
         saved = errno;
     if (saved != 0) {
         ::unlink(scratch);

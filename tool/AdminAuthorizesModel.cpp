@@ -99,15 +99,6 @@ bool user_name_fits(const QString& name, int maxBytes)
     return name.toUtf8().size() <= maxBytes;
 }
 
-QByteArray row_time_digits(const FileRecord_Tag& row)
-{
-    QByteArray digits;
-    for (const char c : row.get(FileRecord_Tag::Date).toLatin1())
-        if (c >= '0' && c <= '9')
-            digits += c;
-    return digits.left(14);
-}
-
 AdminAuthorizesModel::RowAction AdminAuthorizesModel::row_action(int column)
 {
     switch (column) {
@@ -241,7 +232,7 @@ AdminAuthorizesModel::Message AdminAuthorizesModel::remove(Worker& worker, const
     const FileRecord_Tag& target = list(kind)[row];
     const QByteArray name = target.get(FileRecord_Tag::Name).toUtf8();
     if (send(worker, printer, permission_record(kDeleteAccount, kind, name, QString(), QString(),
-                                                row_time_digits(target))) != 0)
+                                                time_digits(target.get(FileRecord_Tag::Date)))) != 0)
         return refused;
     rows(kind).removeAt(row);
     // The file follows the list in memory, whatever it held before.
@@ -314,6 +305,6 @@ void AdminAuthorizesModel::saveSetting() const
     if (path.isEmpty())
         return;
     const int32_t values[4] = {m_view[0], m_view[1], m_selected[0], m_selected[1]};
-    zeltrak::replace_file(QFile::encodeName(path).constData(), QFile::encodeName(path + ".tmp").constData(), values,
+    zeltrak::replace_file_contents(QFile::encodeName(path).constData(), QFile::encodeName(path + ".tmp").constData(), values,
                           sizeof values, 0600);
 }

@@ -82,7 +82,5 @@ private:
     int m_selected[2] = {0, 0};
 };
 
-// The printer's 14 time digits of a row's date text ("2026.01.02_03:04:05").
-QByteArray row_time_digits(const FileRecord_Tag& row);
 // The length rule of a user name: at most maxBytes bytes of UTF-8.
 bool user_name_fits(const QString& name, int maxBytes);

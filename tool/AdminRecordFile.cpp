@@ -79,23 +79,8 @@ void DeleteAdminRecord(int kind)
 
 QList<FileRecord_Tag> ReadAdminRecord(int kind)
 {
-    QList<FileRecord_Tag> records;
     const QString path = admin_record_path(kind);
-    if (path.isEmpty())
-        return records;
-    const int fd = zeltrak::open_regular_nofollow(QFile::encodeName(path).constData(), O_RDONLY, 0);
-    if (fd < 0)
-        return records;
-    FileRecord_Tag record;
-    while (zeltrak::io::read_full(fd, &record, sizeof record) == static_cast<ssize_t>(sizeof record)) {
-        // The texts are read as the file holds them; a zero at the end of
-        // each keeps a damaged file from running a text past its field.
-        for (auto& text : record.text)
-            text[255] = 0;
-        records.append(record);
-    }
-    ::close(fd);
-    return records;
+    return path.isEmpty() ? QList<FileRecord_Tag>() : read_record_file(path);
 }
 
 int RewriteAdminRecord(int kind, const QList<FileRecord_Tag>& records)
@@ -107,10 +92,7 @@ int RewriteAdminRecord(int kind, const QList<FileRecord_Tag>& records)
         DeleteAdminRecord(kind);
         return QFile::exists(path) ? -1 : 0;
     }
-    const QByteArray bytes(reinterpret_cast<const char*>(records.constData()),
-                           records.size() * static_cast<qsizetype>(sizeof(FileRecord_Tag)));
-    if (zeltrak::replace_file(QFile::encodeName(path).constData(), QFile::encodeName(admin_scratch_path(kind)).constData(),
-                              bytes.constData(), static_cast<size_t>(bytes.size()), 0600) != 0)
+    if (write_record_file(path, admin_scratch_path(kind), records) != 0)
         return -1;
     counter(kind) = static_cast<int>(records.size());
     return 0;

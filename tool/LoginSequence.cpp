@@ -104,7 +104,10 @@ int LoginSequence::load_security_admin_lists()
                                            std::memcpy(&user, entry, sizeof user);
                                            FileRecord_Tag row;
                                            std::memset(&row, 0, sizeof row);
-                                           row.setBytes(FileRecord_Tag::Name, user.UserName, sizeof user.UserName);
+                                           // Names travel as UTF-8.
+                                           row.set(FileRecord_Tag::Name,
+                                                   QString::fromUtf8(user.UserName,
+                                                                     qstrnlen(user.UserName, sizeof user.UserName)));
                                            row.set(FileRecord_Tag::Date, date_text(user.Time));
                                            row.sortKey = date_sort_key(user.Time);
                                            m_NormalList.append(row);
@@ -123,8 +126,10 @@ int LoginSequence::load_security_admin_lists()
                                               std::memcpy(&pc, entry, sizeof pc);
                                               FileRecord_Tag row;
                                               std::memset(&row, 0, sizeof row);
-                                              row.setBytes(FileRecord_Tag::PcId, pc.PCID, sizeof pc.PCID);
-                                              row.setBytes(FileRecord_Tag::Name, pc.PCID, sizeof pc.PCID);
+                                              const QString pcId =
+                                                  QString::fromUtf8(pc.PCID, qstrnlen(pc.PCID, sizeof pc.PCID));
+                                              row.set(FileRecord_Tag::PcId, pcId);
+                                              row.set(FileRecord_Tag::Name, pcId);
                                               row.set(FileRecord_Tag::CpuId, machine);
                                               row.set(FileRecord_Tag::Date, date_text(pc.Time));
                                               row.sortKey = date_sort_key(pc.Time);

@@ -18,23 +18,12 @@ private:
     QPixmap m_background;
 };
 
-// The panels still to be filled: accounts, machines, users, switches, audit logs.
+// The panels still to be filled: switches, audit logs.
 class SecurityFuncSettingUI : public PanelFrame {
     Q_OBJECT
 public:
     explicit SecurityFuncSettingUI(QWidget* parent)
         : PanelFrame(parent, "SecurityFuncSettingUI", ":/image/SecurityUI.png") {}
-};
-class NormalUserAuthorizesUI : public PanelFrame {
-    Q_OBJECT
-public:
-    explicit NormalUserAuthorizesUI(QWidget* parent)
-        : PanelFrame(parent, "NormalUserAuthorizesUI", ":/image/NormalUserUI.png") {}
-};
-class DeviceAuthorizesUI : public PanelFrame {
-    Q_OBJECT
-public:
-    explicit DeviceAuthorizesUI(QWidget* parent) : PanelFrame(parent, "DeviceAuthorizesUI", ":/image/DeviceUI.png") {}
 };
 class AuditorMgnUI : public PanelFrame {
     Q_OBJECT

@@ -2,7 +2,9 @@
 #include "SelectionFunctionDialog.h"
 
 #include "AdminAuthorizesUI.h"
+#include "DeviceAuthorizesUI.h"
 #include "LoginGlobals.h"
+#include "NormalUserAuthorizesUI.h"
 #include "PanelFrame.h"
 #include "PanelIndexFile.h"
 #include "PasswordChangeUI.h"
