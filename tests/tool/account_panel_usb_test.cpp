@@ -185,6 +185,7 @@ private slots:
     void deletionsForEachKind();
     void sortingTurnsAscendingThenDescending();
     void refusedCommandsChangeNeitherListNorFile();
+    void deletingTheLastRowRemovesFileAndScratch();
 
 private:
     // Logs in and returns the account panel of the role window.
@@ -570,6 +571,26 @@ void AccountPanelUsbTest::refusedCommandsChangeNeitherListNorFile()
     QVERIFY(stored_names(after, 2).contains("aud3"));
     QCOMPARE(auditors->rowCount(), rows - 1);
     expect_file_matches_printer(after, kAuditors);
+}
+
+void AccountPanelUsbTest::deletingTheLastRowRemovesFileAndScratch()
+{
+    AdminAuthorizesUI* panel = loginPanel("Admin", kFactoryPassword);
+    QVERIFY(panel);
+    auto* admins = panel->findChild<QTableWidget*>(kTables[kAdmins]);
+    QCOMPARE(admins->rowCount(), 2);
+    // A scratch file a broken run left behind.
+    QFile stale(admin_scratch_path(kAdmins));
+    QVERIFY(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    for (int n = 2; n > 0; --n)
+        doubleClick(panel, kAdmins, 0, 3);
+    QVERIFY2(m_prompter->boxes.isEmpty(), qPrintable(m_prompter->boxes.join("; ")));
+    QVERIFY(stored_names(m_stage->stateText(), 1).isEmpty());
+    QCOMPARE(admins->rowCount(), 0);
+    QVERIFY(!QFile::exists(admin_record_path(kAdmins)));
+    QVERIFY(!QFile::exists(admin_scratch_path(kAdmins)));
+    QCOMPARE(remaining(panel, kAdmins), QString("1"));
 }
 
 int main(int argc, char** argv)
