@@ -42,7 +42,7 @@ LoginOutcome LoginSequence::run(const QString& user, const QString& password, co
     LoginOutcome outcome;
     const bool builtin = is_builtin_account(user, password);
     std::memset(gUserID, 0, sizeof gUserID);
-    std::strncpy(gUserID, user.toLatin1().constData(), sizeof gUserID - 1);
+    std::strncpy(gUserID, user.toUtf8().constData(), sizeof gUserID - 1);
     gbpassWord = password;
 
     const QByteArray time = now.toString("yyyyMMddHHmmss").toLatin1();

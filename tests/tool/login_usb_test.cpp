@@ -39,6 +39,10 @@ std::string hex(const std::string& text)
 }
 
 // Lines of the printer's login log for user.
+// The auditor the tests make: a name outside Latin-1, in UTF-8 as the
+// account panel adds it.
+const char kAuditor[] = "\xe5\xae\xa1\xe8\xae\xa1" "aud1";
+
 int login_log_lines(const std::string& state, const std::string& user)
 {
     int n = 0;
@@ -125,15 +129,15 @@ void LoginUsbTest::eachRoleLogsInOverUsb()
     QCOMPARE(window->metaObject()->className(), "SelectionFunctionDialog");
     QCOMPARE(gPermission, 1);
     QCOMPARE(QFileInfo(SaveFile + "/AdminList.bin").size(), qint64(sizeof(FileRecord_Tag)));
-    QCOMPARE(add_account(*pWork, m_stage->queue(), "aud1", "secret2", 2), 0);
+    QCOMPARE(add_account(*pWork, m_stage->queue(), kAuditor, "secret2", 2), 0);
     delete window;
 
     // The auditor: its own window.
-    window = login("aud1", "secret2");
+    window = login(QString::fromUtf8(kAuditor), "secret2");
     QVERIFY2(window, qPrintable(m_prompter->boxes.join("; ")));
     QCOMPARE(window->metaObject()->className(), "AuditorSelectionFunctionDialog");
     QCOMPARE(gPermission, 2);
-    QCOMPARE(login_log_lines(m_stage->stateText(), "aud1"), 1);
+    QCOMPARE(login_log_lines(m_stage->stateText(), kAuditor), 1);
     QVERIFY(m_prompter->boxes.isEmpty());
 }
 
@@ -218,7 +222,7 @@ void LoginUsbTest::ownPasswordChangesTwiceInOneRun()
     QVERIFY(login("sec1", "secret4"));
 
     // The auditor's panel does not compare with the held password.
-    window = login("aud1", "secret2");
+    window = login(QString::fromUtf8(kAuditor), "secret2");
     QVERIFY2(window, qPrintable(m_prompter->boxes.join("; ")));
     panel = window->findChild<QWidget*>("AuditorPasswordChangeUI");
     const char* auditor[4] = {"AuditorOldPasswordEditBox", "AuditorNewPasswordEditBox",
@@ -227,7 +231,7 @@ void LoginUsbTest::ownPasswordChangesTwiceInOneRun()
     QCOMPARE(m_prompter->boxes.last(), QString("修改密码|修改密码成功       "));
     QCOMPARE(gbpassWord, QString("secret5"));
     delete window;
-    QVERIFY(login("aud1", "secret5"));
+    QVERIFY(login(QString::fromUtf8(kAuditor), "secret5"));
 }
 
 int main(int argc, char** argv)
