@@ -16,6 +16,7 @@ int main(int argc, char** argv)
     setenv("QT_X11_NO_MITSHM", "1", 1);
     zeltrak::set_variant(zeltrak::Variant::Tool);
     QApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(KRVTOOL_APP_ID);
 
     SingleInstance instance;
     if (!instance.acquire())
