@@ -28,6 +28,11 @@ bool RuntimeLibraries::InitDllInterface()
     }
 
     hookLibrary = openSystemLibrary("libzeltrak.so", error);
+    // Distribution packages keep the link libzeltrak.so with the headers
+    // (the -dev package); a system with the library alone has the name of
+    // its soname.
+    if (!hookLibrary)
+        hookLibrary = openSystemLibrary("libzeltrak.so.1", error);
     if (!hookLibrary) {
         std::fprintf(stderr, "InitFinger callstatus1 error\n");
     } else {

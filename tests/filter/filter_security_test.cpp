@@ -348,6 +348,14 @@ TEST_F(FilterSecurityTest, HookBinding)
     EXPECT_NE(onlyExit.err.find("InitFinger callstatus is null\n"), std::string::npos);
     EXPECT_NE(onlyExit.err.find("InitFinger pfFilterlib_abort is null\n"), std::string::npos);
 
+    // The library installed by its soname alone, as its distribution
+    // package has it, is the hook all the same.
+    TestRoot sonameOnly;
+    sonameOnly.install(ZELTRAK_HOOK_FULL, "libzeltrak.so.1");
+    FilterResult bySoname = runFilter(sonameOnly, ppdPath(kMono), "", raster, env);
+    EXPECT_EQ(bySoname.status, 3) << bySoname.err;
+    EXPECT_EQ(bySoname.err.find("InitFinger callstatus1 error\n"), std::string::npos);
+
     TestRoot noQr(false);
     FilterResult qr = runFilter(noQr, ppdPath(kMono), "TSPrintTrace=true", raster);
     EXPECT_EQ(qr.status, 0);
