@@ -145,13 +145,7 @@ print_sample() {
     if ! bash "$scripts/wait-cups-job.sh" "$work/cupsd" "$printed_job" 180; then
         die "the job did not complete (scheduler log: $work/cupsd/log/error_log)"
     fi
-    # The scheduler may finish the job a moment before the printer has stored it.
-    for _ in $(seq 1 100); do
-        received=$(sed -n "s|^received \(${prefix}job-[0-9]*\.bin\) \([0-9]*\)\$|\1 \2|p" "$printer_log" | tail -n 1)
-        [ -n "$received" ] && break
-        sleep 0.1
-    done
-    [ -n "$received" ] || die "$who received nothing"
+    received=$(bash "$scripts/wait-printer-job.sh" "$printer_log" "$prefix") || die "$who received nothing"
     read -r printed_file printed_bytes <<<"$received"
 }
 

@@ -1,6 +1,8 @@
 #!/bin/bash
 # Installs the Debian 12 packages needed to build, test and demonstrate the
-# package. Does nothing when they are all present already. Run as root.
+# package, and any further packages named as arguments. Does nothing when they
+# are all present already. Run as root.
+#   install-deps.sh [PACKAGE]...
 set -euo pipefail
 
 packages=(
@@ -23,6 +25,7 @@ packages=(
     # Used by the scripts themselves
     util-linux procps iproute2 file
 )
+packages+=("$@")
 
 missing=()
 for package in "${packages[@]}"; do
