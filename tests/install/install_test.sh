@@ -58,5 +58,31 @@ for name in "${ppds[@]}"; do
     fi
 done
 
+# The udev rule: one line per model's USB product id giving the device node to
+# group lp with mode 0664, and nothing world-writable.
+rules=$(find "$stage" -path '*/udev/rules.d/*zeltrak*.rules' | head -n 1)
+if [ -z "$rules" ]; then
+    fail "no udev rule installed"
+else
+    granted=$(grep -c '^ATTR{idProduct}=="[0-9a-f]\{4\}", GROUP="lp", MODE="0664"$' "$rules" || true)
+    [ "$granted" = "${#ppds[@]}" ] || fail "the udev rule grants $granted product ids, not one per model (${#ppds[@]})"
+    grep -q 'ATTR{idVendor}!="3a1b", GOTO="zeltrak_end"' "$rules" || fail "the udev rule does not limit itself to the maker's vendor id"
+    grep -q '0666' "$rules" && fail "the udev rule makes a device world-writable"
+fi
+
+# The tool on the desktop: launcher, AppStream metainfo and the theme icons.
+share=$stage${bin_dir%/bin}/share
+[ -f "$share/applications/org.zeltrak.KRVTool.desktop" ] || fail "no desktop file"
+[ -f "$share/metainfo/org.zeltrak.KRVTool.metainfo.xml" ] || fail "no AppStream metainfo"
+for size in 16 22 24 32 48 64 128 256; do
+    icon=$share/icons/hicolor/${size}x${size}/apps/org.zeltrak.KRVTool.png
+    if [ ! -f "$icon" ]; then
+        fail "no ${size}px icon"
+    elif ! file "$icon" | grep -q "PNG image data, $size x $size,"; then
+        fail "the ${size}px icon is $(file -b "$icon")"
+    fi
+done
+[ -f "$share/icons/hicolor/scalable/apps/org.zeltrak.KRVTool.svg" ] || fail "no scalable icon"
+
 [ "$failures" -eq 0 ] || exit 1
-echo "PASS: filter, engine, programs and ${#ppds[@]} PPDs installed"
+echo "PASS: filter, engine, programs, ${#ppds[@]} PPDs, udev rule and desktop files installed"
