@@ -168,8 +168,9 @@ grep -q "$(basename "$rules"):[0-9]* MODE 0664" "$logs/udev-test.log" || fail "t
 grep -q 'MODE 0666' "$logs/udev-test.log" && fail "some rule makes the device world-writable"
 # Another maker's device with the same product id is left alone.
 udev_test 1d6b 0106 >"$logs/udev-test-other.log" || true
-grep -q "$(basename "$rules")" "$logs/udev-test-other.log" && fail "the rule matches another maker's device"
-echo "other vendor: $(grep -c "$(basename "$rules")" "$logs/udev-test-other.log" || true) lines of the rule applied"
+applied=$(grep -c "$(basename "$rules"):[0-9]* " "$logs/udev-test-other.log" || true)
+echo "another maker's device with the same product id: $applied assignments of the rule"
+[ "$applied" = 0 ] || fail "the rule matches another maker's device"
 
 step "7. libzeltrak-dev: a program built with pkg-config against the installed headers"
 cat >"$work/uses-libzeltrak.cpp" <<'CPP'
