@@ -246,11 +246,11 @@ step "12. What the printer received, read by zeltrak-jobdump (zeltrak-utils)"
 pages=$(grep -c '^page ' "$logs/jobdump.txt" || true)
 [ "$pages" = 3 ] || fail "the stream holds $pages pages, not 3"
 grep -q 'color' "$logs/jobdump.txt" || fail "no colour page in the stream"
-# The filter found its hook in libzeltrak1 (no -dev link needed).
-if grep -q "InitFinger callstatus1 error" "$work/cupsd/log/error_log"; then
-    fail "the filter did not load libzeltrak's hook"
+# The filter found its hook in libzeltrak1 (no -dev link needed) and called it.
+if grep "\[Job $job\] callstatus the status is" "$work/cupsd/log/error_log"; then
+    echo "the filter called the filter hook of libzeltrak1"
 else
-    echo "the filter loaded the filter hook of libzeltrak1"
+    fail "the filter did not call libzeltrak's hook"
 fi
 
 step "13. Purge"
