@@ -41,9 +41,9 @@ struct Printer {
     DeviceIdSource source;
     // The command side; its accounts, lists and logs live in JOBDIR/printer-state.
     devicecmd::PrinterCommands commands;
-    std::unique_ptr<UsbPort> usb;  // serving from bind_printer on
     TcpListener scanListener;
-    std::unique_ptr<ScannerDevice> scanner;  // with --scan-port
+    std::unique_ptr<ScannerDevice> scanner;  // with --scan-port; outlives the USB side's use of it
+    std::unique_ptr<UsbPort> usb;  // serving from bind_printer on
     std::string prefix;  // before each report line; empty for a lone printer
 };
 
@@ -66,17 +66,17 @@ int bind_printer(Printer& p, int& sharedSnmpPort, std::string& error)
     }
     if (!p.commands.ok())
         complain(p.prefix + "starting from the factory state: " + p.commands.error());
-    p.usb = std::make_unique<UsbPort>(o.usbSocket, o.jobDir, p.commands, p.source);
-    if (!p.usb->ok()) {
-        error = "cannot serve USB on " + o.usbSocket;
-        return -1;
-    }
     if (p.hasScanner()) {
         p.scanner = std::make_unique<ScannerDevice>(o.scanFaultsFile, p.prefix);
         if (p.scanListener.listen_on(o.address, o.scanPort, error) != 0) {
             error = "cannot serve the scanner on " + error;
             return -1;
         }
+    }
+    p.usb = std::make_unique<UsbPort>(o.usbSocket, o.jobDir, p.commands, p.source, p.scanner.get());
+    if (!p.usb->ok()) {
+        error = "cannot serve USB on " + o.usbSocket;
+        return -1;
     }
     if (o.snmpPort == kNoSnmpAgent)
         return 0;

@@ -14,24 +14,36 @@
 
 namespace scantest {
 
-ScanBench::ScanBench()
+ScanBench::ScanBench(Transport transport)
 {
     zeltrak::set_variant(zeltrak::Variant::Library);
-    m_root = std::make_unique<testsupport::ScopedRoot>(m_dir / "root");
-    testsupport::make_dirs(m_dir / "root/tmp");
-    testsupport::make_dirs(m_dir / "cache");
-    const std::string portFile = m_dir / "scan.port";
-    m_sim = std::make_unique<testsupport::PrinterSim>(
-        std::vector<std::string>{"--port", "0", "--port-file", m_dir / "raw.port", "--dir", m_dir / "jobs",
-                                 "--scan-port", "0", "--scan-port-file", portFile, "--scan-faults",
-                                 m_dir / "faults"},
-        std::vector<std::string>{m_dir / "raw.port", portFile}, m_dir.path());
+    setenv("ZELTRAK_SCAN_WARMUP_MS", "5", 1);
+    const std::vector<std::string> scanner = {"--scan-port", "0", "--scan-port-file", m_dir / "scan.port",
+                                              "--scan-faults", m_dir / "faults"};
+    if (transport == Transport::Usb) {
+        m_usb = std::make_unique<testsupport::UsbBench>();
+        m_path = m_usb->root();
+        m_usb->plugInPrinter({}, scanner);
+        m_sim = &m_usb->printer();
+        std::strcpy(m_printer.deviceUri, testsupport::kUri);
+    } else {
+        m_path = m_dir.path();
+        m_root = std::make_unique<testsupport::ScopedRoot>(path("root"));
+        testsupport::make_dirs(path("root/tmp"));
+        const std::string rawPort = path("raw.port");
+        std::vector<std::string> args{"--port", "0", "--port-file", rawPort, "--dir", path("jobs")};
+        args.insert(args.end(), scanner.begin(), scanner.end());
+        m_ownSim = std::make_unique<testsupport::PrinterSim>(
+            args, std::vector<std::string>{rawPort, m_dir / "scan.port"}, m_path);
+        m_sim = m_ownSim.get();
+        std::strcpy(m_printer.deviceUri, "socket://127.0.0.1:9100");
+        if (m_sim->ok())
+            setenv("ZELTRAK_SCAN_PORT", std::to_string(testsupport::PrinterSim::port(m_dir / "scan.port")).c_str(), 1);
+    }
     if (!m_sim->ok())
         return;
-    setenv("ZELTRAK_SCAN_PORT", std::to_string(testsupport::PrinterSim::port(portFile)).c_str(), 1);
-    setenv("ZELTRAK_SCAN_WARMUP_MS", "5", 1);
+    testsupport::make_dirs(path("cache"));
     std::strcpy(m_printer.name, "sim");
-    std::strcpy(m_printer.deviceUri, "socket://127.0.0.1:9100");
     m_manager = std::make_unique<DeviceManager>(zeltrak::Variant::Library);
     m_app = std::make_unique<ScannerApp>(m_manager.get());
 }
@@ -46,6 +58,11 @@ ScanBench::~ScanBench()
     unsetenv("ZELTRAK_SCAN_WARMUP_MS");
 }
 
+std::string ScanBench::libraryLog() const
+{
+    return m_usb ? m_usb->libraryLog() : testsupport::read_file(path("root/tmp/zeltrakservice.log"));
+}
+
 void ScanBench::faults(const std::string& text)
 {
     testsupport::replace_file(m_dir / "faults", text);
@@ -55,11 +72,11 @@ ScanRun ScanBench::scan(const Choice& c, const std::string& name,
                         const std::function<void(ScannerApp&, int)>& onProgress)
 {
     ScanRun run;
-    run.output = m_dir / (name + ".bmp");
+    run.output = path(name + ".bmp");
     ScanSettings s;
     std::memset(&s, 0, sizeof s);
     std::snprintf(s.outputPath, sizeof s.outputPath, "%s", run.output.c_str());
-    std::snprintf(s.cachePath, sizeof s.cachePath, "%s", (m_dir / "cache/scan").c_str());
+    std::snprintf(s.cachePath, sizeof s.cachePath, "%s", path("cache/scan").c_str());
     s.resolution = c.resolution;
     s.colorMode = c.mode;
     s.paperSize = c.paper;
@@ -85,7 +102,7 @@ ScanRun ScanBench::scan(const Choice& c, const std::string& name,
 std::vector<std::string> ScanBench::cache_leftovers() const
 {
     std::vector<std::string> names;
-    DIR* d = opendir((m_dir / "cache").c_str());
+    DIR* d = opendir(path("cache").c_str());
     if (!d)
         return names;
     while (dirent* e = readdir(d))

@@ -4,6 +4,7 @@
 #include "PrinterSim.h"
 #include "TempDir.h"
 #include "TestRoot.h"
+#include "UsbBench.h"
 
 #include "device/DeviceManager.h"
 #include "device/Printer_struct.h"
@@ -36,17 +37,34 @@ struct ScanRun {
     std::string output;  // the output path asked for
 };
 
+enum class Transport { Tcp, Usb };
+
+// The transport this test program scans over: its tests run once over TCP
+// and once over the USB emulation, as two programs.
+#ifdef ZELTRAK_SCAN_OVER_USB
+inline constexpr Transport kTransport = Transport::Usb;
+#else
+inline constexpr Transport kTransport = Transport::Tcp;
+#endif
+
 class ScanBench {
 public:
-    // Starts the printer; check ok(). Points the library at its scanner port
-    // and shortens the warm-up wait.
-    ScanBench();
+    // Starts the printer with its scanner; check ok(). Over TCP points the
+    // library at the scanner's port; over USB plugs the printer into the
+    // emulated bus. Shortens the warm-up wait.
+    explicit ScanBench(Transport transport = kTransport);
     ~ScanBench();
 
     bool ok() const { return m_sim && m_sim->ok(); }
     std::string error() const { return m_sim ? m_sim->error() : "not started"; }
     testsupport::PrinterSim& sim() { return *m_sim; }
-    const std::string& dir() const { return m_dir.path(); }
+    const std::string& dir() const { return m_path; }
+    std::string libraryLog() const;
+    // Over USB: whether the emulation saw a call with every fragment.
+    bool usb_call(const std::vector<std::string>& fragments) const
+    {
+        return m_usb && m_usb->findCall(fragments) >= 0;
+    }
 
     // Replaces the fault switches (empty: none).
     void faults(const std::string& text);
@@ -61,9 +79,14 @@ public:
     std::vector<std::string> cache_leftovers() const;
 
 private:
+    std::string path(const std::string& name) const { return m_path + "/" + name; }
+
     testsupport::TempDir m_dir;
-    std::unique_ptr<testsupport::ScopedRoot> m_root;
-    std::unique_ptr<testsupport::PrinterSim> m_sim;
+    std::unique_ptr<testsupport::ScopedRoot> m_root;  // TCP
+    std::unique_ptr<testsupport::PrinterSim> m_ownSim;  // TCP
+    std::unique_ptr<testsupport::UsbBench> m_usb;       // USB: its root and printer
+    testsupport::PrinterSim* m_sim = nullptr;
+    std::string m_path;
     std::unique_ptr<DeviceManager> m_manager;
     std::unique_ptr<ScannerApp> m_app;
     Printer_struct m_printer {};

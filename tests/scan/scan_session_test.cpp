@@ -1,4 +1,5 @@
-// Whole scans against the simulated scanner over TCP: the page read back by ImageMagick, progress, faults.
+// Whole scans against the simulated scanner, over TCP or over the USB emulation: the page read back by
+// ImageMagick, progress, faults.
 #include "ScanBench.h"
 
 #include "Files.h"
@@ -45,11 +46,11 @@ void PrintTo(const PageCase& c, std::ostream* out)
     return ::testing::AssertionSuccess();
 }
 
-class NetworkPage : public ::testing::TestWithParam<PageCase> {};
+class ScannedPage : public ::testing::TestWithParam<PageCase> {};
 
 // 4 x 6 in pages: every mode, raw and JPEG, at the resolutions that scale
 // down (100, 200 dpi) and at the scanned one (300, 600 dpi).
-TEST_P(NetworkPage, ScannedPageMatchesTheGlass)
+TEST_P(ScannedPage, ScannedPageMatchesTheGlass)
 {
     const PageCase& c = GetParam();
     ScanBench bench;
@@ -69,12 +70,18 @@ TEST_P(NetworkPage, ScannedPageMatchesTheGlass)
         EXPECT_LE(d.worst, c.worstLimit);
     }
     EXPECT_TRUE(bench.cache_leftovers().empty());
+    if (kTransport == Transport::Usb) {
+        // The scanner's interface and its bulk pipes, not the print channel's.
+        EXPECT_TRUE(bench.usb_call({"libusb_claim_interface(", "interface=0) = 0"}));
+        EXPECT_TRUE(bench.usb_call({"libusb_bulk_transfer(", "endpoint=0x01", "length=168"}));
+        EXPECT_TRUE(bench.usb_call({"libusb_bulk_transfer(", "endpoint=0x81"}));
+    }
 }
 
 // Output widths: 4 in x dpi, rounded up to 32 pixels for line art and to 4
 // otherwise; 6 in x dpi lines.
 INSTANTIATE_TEST_SUITE_P(
-    Pages, NetworkPage,
+    Pages, ScannedPage,
     ::testing::Values(PageCase{"colour_raw_100", {0, kColour, 4, true}, 100, 400, 600, 2.5, 12},
                       PageCase{"colour_jpeg_200", {1, kColour, 4, false}, 200, 800, 1200, 3.0, 24},
                       PageCase{"colour_raw_300", {2, kColour, 4, true}, 300, 1200, 1800, 0.5, 2},
@@ -87,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The engine's line (832 pixels from 2496 at a third) is cut to the image's
 // 828, and exactly the 1169 declared lines are written.
-TEST(NetworkScan, EngineWidthDiffersFromImageWidth)
+TEST(Scan, EngineWidthDiffersFromImageWidth)
 {
     ScanBench bench;
     ASSERT_TRUE(bench.ok()) << bench.error();
@@ -101,7 +108,7 @@ TEST(NetworkScan, EngineWidthDiffersFromImageWidth)
     EXPECT_LE(d.mean, 3.0);
 }
 
-TEST(NetworkScan, CancelFromAnotherThreadAbortsThePage)
+TEST(Scan, CancelFromAnotherThreadAbortsThePage)
 {
     ScanBench bench;
     ASSERT_TRUE(bench.ok()) << bench.error();
@@ -144,9 +151,9 @@ void PrintTo(const FaultCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class NetworkFault : public ::testing::TestWithParam<FaultCase> {};
+class ScanFault : public ::testing::TestWithParam<FaultCase> {};
 
-TEST_P(NetworkFault, EndsWithItsCode)
+TEST_P(ScanFault, EndsWithItsCode)
 {
     const FaultCase& c = GetParam();
     ScanBench bench;
@@ -168,7 +175,7 @@ TEST_P(NetworkFault, EndsWithItsCode)
         EXPECT_FALSE(testsupport::exists(run.output));
     }
     EXPECT_TRUE(bench.cache_leftovers().empty());
-    const std::string log = testsupport::read_file(bench.dir() + "/root/tmp/zeltrakservice.log");
+    const std::string log = bench.libraryLog();
     EXPECT_NE(log.find(c.logged), std::string::npos) << log << bench.sim().out();
 
     // The printer and this process go on: the next scan without faults works.
@@ -177,7 +184,7 @@ TEST_P(NetworkFault, EndsWithItsCode)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Faults, NetworkFault,
+    Faults, ScanFault,
     ::testing::Values(
         FaultCase{"busy_once_retried", "busy 1\n", {0, kGray, 4, true}, SCAN_OK, "scanner:busy"},
         FaultCase{"busy_throughout", "busy 3\n", {0, kGray, 4, true}, SCAN_BUSY, "scanner:busy"},
