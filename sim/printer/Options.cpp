@@ -130,7 +130,8 @@ void print_usage(const char* program)
                  "  --scan-port serves the scanner (53010 on a printer; 0 picks a free port)\n"
                  "  with a computed test page at the asked geometry, raw or JPEG; the fault\n"
                  "  switches of --scan-faults (busy N, warmup N, oversize N, cut P,\n"
-                 "  corrupt-jpeg; one a line) are read again whenever the file changes.\n",
+                 "  corrupt-jpeg, narrow-jpeg; one a line) are read again whenever the\n"
+                 "  file changes.\n",
                  program, kDefaultModelWord);
 }
 

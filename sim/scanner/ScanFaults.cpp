@@ -19,7 +19,7 @@ void ScanFaults::reload()
     m_text = text.str();
     m_busy = m_warmup = m_oversize = 0;
     m_cut = -1;
-    m_corrupt = false;
+    m_corrupt = m_narrow = false;
     std::istringstream lines(m_text);
     for (std::string line; std::getline(lines, line);) {
         std::istringstream words(line);
@@ -36,6 +36,8 @@ void ScanFaults::reload()
             m_cut = value;
         else if (name == "corrupt-jpeg")
             m_corrupt = true;
+        else if (name == "narrow-jpeg")
+            m_narrow = true;
     }
 }
 
@@ -76,6 +78,13 @@ bool ScanFaults::corrupt_jpeg()
     std::lock_guard<std::mutex> lock(m_mutex);
     reload();
     return m_corrupt;
+}
+
+bool ScanFaults::narrow_jpeg()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    reload();
+    return m_narrow;
 }
 
 }  // namespace zeltrak::sim

@@ -18,6 +18,7 @@ namespace zeltrak::sim {
 //   cut P           every page stops after P percent of its data and the
 //                   connection is closed
 //   corrupt-jpeg    every JPEG page has its image data spoilt
+//   narrow-jpeg     every JPEG page is made 32 pixels narrower than asked
 class ScanFaults {
 public:
     explicit ScanFaults(std::string path) : m_path(std::move(path)) {}
@@ -29,6 +30,7 @@ public:
     // Percent after which pages are cut, or -1.
     int cut_percent();
     bool corrupt_jpeg();
+    bool narrow_jpeg();
 
 private:
     void reload();  // under m_mutex
@@ -41,6 +43,7 @@ private:
     int m_oversize = 0;
     int m_cut = -1;
     bool m_corrupt = false;
+    bool m_narrow = false;
 };
 
 }  // namespace zeltrak::sim

@@ -35,14 +35,17 @@ class PageBytes {
 public:
     explicit PageBytes(const ScanPage& page) : m_page(page) {}
 
-    bool prepare(bool corrupt, std::string& error)
+    bool prepare(bool corrupt, bool narrow, std::string& error)
     {
         if (!m_page.jpeg) {
             m_line.resize(size_t(m_page.width) * size_t(m_page.bits / 8));
             m_total = m_page.raw_bytes();
             return true;
         }
-        if (!encode_jpeg_page(m_page, m_jpeg, error))
+        ScanPage made = m_page;
+        if (narrow)
+            made.width -= 32;
+        if (!encode_jpeg_page(made, m_jpeg, error))
             return false;
         if (corrupt)
             corrupt_jpeg(m_jpeg);
@@ -95,7 +98,7 @@ PageEnd send_page(ScanChannel& channel, ScannerDevice& device, const ScanPage& p
                              std::to_string(page.bits) + (page.jpeg ? " jpeg" : " raw");
     PageBytes bytes(page);
     std::string error;
-    if (!bytes.prepare(device.faults().corrupt_jpeg(), error)) {
+    if (!bytes.prepare(device.faults().corrupt_jpeg(), device.faults().narrow_jpeg(), error)) {
         line = "scan: " + what + " cannot be made: " + error;
         answer(channel, 's', 1);
         return PageEnd::Done;

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <dirent.h>
+#include <sys/stat.h>
 #include <cstring>
 #include <ctime>
 #include <deque>
@@ -51,6 +53,10 @@ public:
     using DeviceIO::open;
 
     Bytes page;                    // what follows the parameters' status
+    // Or, when set, a page of this many bytes in 64 KiB answers, made as
+    // they are read, and then the end answer with pageEnd.
+    int64_t pageBytes = 0;
+    uint8_t pageEnd = 0;
     std::vector<Bytes> commands;   // every bulk write
     int opens = 0;
 
@@ -75,12 +81,26 @@ public:
         commands.emplace_back(data, data + len);
         const Bytes ok = {'s', 0, 0, 0, 0, 0, 0, 0};
         m_out.insert(m_out.end(), ok.begin(), ok.end());
-        if (len == 168 && data[1] == 'i')
+        if (len == 168 && data[1] == 'i') {
             m_out.insert(m_out.end(), page.begin(), page.end());
+            m_left = pageBytes;
+            m_ending = pageBytes > 0;
+        }
         return len;
     }
     int read_bulk(char* data, int len) override
     {
+        if (m_out.empty() && m_left > 0) {
+            const uint32_t n = uint32_t(std::min<int64_t>(m_left, 65536));
+            const uint8_t head[8] = {'d', 0, 0, 0, uint8_t(n), uint8_t(n >> 8), uint8_t(n >> 16), 0};
+            m_out.insert(m_out.end(), head, head + 8);
+            m_out.insert(m_out.end(), n, 0x40);
+            m_left -= n;
+        } else if (m_out.empty() && m_ending) {
+            const uint8_t end[8] = {'s', pageEnd, 0, 0, 0, 0, 0, 0};
+            m_out.insert(m_out.end(), end, end + 8);
+            m_ending = false;
+        }
         if (m_out.empty())
             return -1;
         int n = 0;
@@ -96,6 +116,8 @@ public:
 
 private:
     std::deque<uint8_t> m_out;
+    int64_t m_left = 0;
+    bool m_ending = false;
 };
 
 class OneDevice : public DeviceIOManager {
@@ -122,6 +144,47 @@ ScanSettings settings(int resolution, int mode, int paper, bool raw)
     s.brightness = s.contrast = 50;
     return s;
 }
+
+// The scripted scanner behind a ScannerApp, with a folder for the output
+// and the cache.
+struct ScriptedBench {
+    ScriptedBench() { zeltrak::set_variant(zeltrak::Variant::Library); }
+
+    // The settings of a scan into dir/out.bmp with its cache beside it.
+    ScanSettings scan_settings(int resolution, int mode, int paper, bool raw)
+    {
+        ScanSettings s = settings(resolution, mode, paper, raw);
+        std::snprintf(s.outputPath, sizeof s.outputPath, "%s", (dir / "out.bmp").c_str());
+        std::snprintf(s.cachePath, sizeof s.cachePath, "%s", (dir / "scan").c_str());
+        return s;
+    }
+
+    int scan(ScanSettings& s)
+    {
+        Printer_struct printer {};
+        std::strcpy(printer.deviceUri, "socket://192.0.2.1");
+        return app.scan(&printer, &s);
+    }
+
+    // The private cache folders in dir.
+    static std::vector<std::string> cache_folders(const std::string& dir)
+    {
+        std::vector<std::string> found;
+        DIR* d = opendir(dir.c_str());
+        while (dirent* e = d ? readdir(d) : nullptr)
+            if (std::strncmp(e->d_name, "scan.", 5) == 0)
+                found.push_back(dir + "/" + e->d_name);
+        if (d)
+            closedir(d);
+        return found;
+    }
+
+    testsupport::TempDir dir;
+    testsupport::ScopedRoot root {dir / "root"};
+    ScriptedScanner device;
+    OneDevice manager {&device};
+    ScannerApp app {&manager};
+};
 
 struct GeometryCase {
     int resolution, mode, paper;
@@ -304,30 +367,22 @@ class ScriptedPage : public ::testing::TestWithParam<PageCase> {};
 TEST_P(ScriptedPage, EndsWithItsCode)
 {
     const PageCase& c = GetParam();
-    testsupport::TempDir dir;
-    testsupport::ScopedRoot root(dir / "root");
-    zeltrak::set_variant(zeltrak::Variant::Library);
     setenv("ZELTRAK_SCAN_RETRY_MS", "1", 1);
-    ScriptedScanner device;
-    device.page = c.page;
-    OneDevice manager(&device);
-    ScannerApp app(&manager);
-    Printer_struct printer {};
-    std::strcpy(printer.deviceUri, "socket://192.0.2.1");
+    ScriptedBench bench;
+    bench.device.page = c.page;
     // 100 dpi gray 4 x 6 in: 1216 x 1800 scanned lines of one byte.
-    ScanSettings s = settings(0, 2, 4, true);
-    std::snprintf(s.outputPath, sizeof s.outputPath, "%s", (dir / "out.bmp").c_str());
-    std::snprintf(s.cachePath, sizeof s.cachePath, "%s", (dir / "cache").c_str());
+    ScanSettings s = bench.scan_settings(0, 2, 4, true);
     static std::vector<int> progress;
     progress.clear();
     s.callback = [](ScanSettings* st) { progress.push_back(st->progress); };
-    EXPECT_EQ(app.scan(&printer, &s), c.result);
+    EXPECT_EQ(bench.scan(s), c.result);
     unsetenv("ZELTRAK_SCAN_RETRY_MS");
-    EXPECT_EQ(device.opens, c.opens);
+    EXPECT_EQ(bench.device.opens, c.opens);
     ASSERT_FALSE(progress.empty());
     EXPECT_EQ(progress.back(), -3);
     EXPECT_EQ(std::count(progress.begin(), progress.end(), -2), 0);
-    EXPECT_NE(access((dir / "out.bmp").c_str(), F_OK), 0) << "a failed scan left its output";
+    EXPECT_NE(access((bench.dir / "out.bmp").c_str(), F_OK), 0) << "a failed scan left its output";
+    EXPECT_TRUE(ScriptedBench::cache_folders(bench.dir.path()).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -345,5 +400,48 @@ INSTANTIATE_TEST_SUITE_P(
         // The device ends the page early: the conversion fails, no image.
         PageCase{"page_short", data_answer(65536, 65536) + end_answer(0), SCAN_CONVERT_FAILED, 1}),
     [](const ::testing::TestParamInfo<PageCase>& info) { return std::string(info.param.name); });
+
+// A 1200 dpi colour A4 page is 209 439 840 bytes: times 100 that is beyond
+// an int, and the percentage must still rise steadily. While the page comes
+// in, its cache is a 0600 file in a 0700 folder of its own.
+TEST(ScanProgress, LargePageCountsInSixtyFourBits)
+{
+    ScriptedBench bench;
+    bench.device.pageBytes = 209439840LL;
+    bench.device.pageEnd = 9;  // the device ends it as cancelled: no conversion of the dummy page
+    ScanSettings s = bench.scan_settings(4, 3, 0, true);
+    struct Seen {
+        std::string dir;
+        std::vector<int> progress;
+        unsigned folderMode = 0, fileMode = 0;
+    } seen {bench.dir.path(), {}, 0, 0};
+    s.callbackData = &seen;
+    s.callback = [](ScanSettings* st) {
+        auto* seen = static_cast<Seen*>(st->callbackData);
+        seen->progress.push_back(st->progress);
+        if (st->progress != 1)
+            return;
+        for (const std::string& folder : ScriptedBench::cache_folders(seen->dir)) {
+            struct stat f {}, c {};
+            if (lstat(folder.c_str(), &f) == 0 && lstat((folder + "/cache").c_str(), &c) == 0 && S_ISDIR(f.st_mode) &&
+                S_ISREG(c.st_mode)) {
+                seen->folderMode = f.st_mode & 07777;
+                seen->fileMode = c.st_mode & 07777;
+            }
+        }
+    };
+    EXPECT_EQ(bench.scan(s), SCAN_CANCELLED);
+    EXPECT_EQ(s.received, 209439840LL);
+    EXPECT_EQ(seen.folderMode, 0700u);
+    EXPECT_EQ(seen.fileMode, 0600u);
+    ASSERT_GE(seen.progress.size(), 3u);
+    EXPECT_EQ(seen.progress.front(), -1);
+    EXPECT_EQ(seen.progress.back(), -3);
+    std::vector<int> expected;
+    for (int p = 0; p <= 99; ++p)
+        expected.push_back(p);
+    EXPECT_EQ(std::vector<int>(seen.progress.begin() + 1, seen.progress.end() - 1), expected);
+    EXPECT_TRUE(ScriptedBench::cache_folders(bench.dir.path()).empty());
+}
 
 }  // namespace

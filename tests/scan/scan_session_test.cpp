@@ -199,7 +199,10 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"connection_cut_mid_page", "cut 40\n", {0, kColour, 4, true}, SCAN_PARAMETER_ERROR,
                   "scanning...error:get scan para"},
         FaultCase{"corrupt_jpeg", "corrupt-jpeg\n", {0, kColour, 4, false}, SCAN_CONVERT_FAILED,
-                  "scan: conversion failed"}),
+                  "scan: conversion failed"},
+        // A JPEG that decodes fine but is not the page asked for.
+        FaultCase{"jpeg_of_another_width", "narrow-jpeg\n", {0, kGray, 4, false}, SCAN_CONVERT_FAILED,
+                  "scan: cache cannot be read"}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
