@@ -18,13 +18,7 @@ private:
     QPixmap m_background;
 };
 
-// The panels still to be filled: accounts, machines, users, switches, audit logs.
-class SecurityFuncSettingUI : public PanelFrame {
-    Q_OBJECT
-public:
-    explicit SecurityFuncSettingUI(QWidget* parent)
-        : PanelFrame(parent, "SecurityFuncSettingUI", ":/image/SecurityUI.png") {}
-};
+// The panels still to be filled: accounts, machines, users.
 class NormalUserAuthorizesUI : public PanelFrame {
     Q_OBJECT
 public:
@@ -40,9 +34,4 @@ class AdminAuthorizesUI : public PanelFrame {
     Q_OBJECT
 public:
     explicit AdminAuthorizesUI(QWidget* parent) : PanelFrame(parent, "AdminAuthorizesUI", ":/image/AdminUI.png") {}
-};
-class AuditorMgnUI : public PanelFrame {
-    Q_OBJECT
-public:
-    explicit AuditorMgnUI(QWidget* parent) : PanelFrame(parent, "AuditorMgnUI", ":/image/AuditorDailyMgnUI.png") {}
 };

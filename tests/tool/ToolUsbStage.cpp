@@ -5,7 +5,12 @@
 #include "PrivateCupsd.h"
 #include "ProgramRun.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <cups/cups.h>
+
+#include <cstdio>
 
 #include <cstdlib>
 #include <unistd.h>
@@ -46,6 +51,13 @@ std::string ToolUsbStage::stateText() const
     return testsupport::read_file(m_bench.jobDir() + "/printer-state");
 }
 
+bool ToolUsbStage::restartWithState(const std::string& text)
+{
+    m_printer->stop();
+    testsupport::write_file(m_bench.jobDir() + "/printer-state", text);
+    return m_printer->restart();
+}
+
 bool use_usb_test_scheduler()
 {
     const std::string shared = std::string(ZELTRAK_USB_TEST_CUPSD) + "/run/cups.sock";
@@ -57,6 +69,25 @@ bool use_usb_test_scheduler()
     }
     static testsupport::PrivateCupsd own;
     return own.ok();
+}
+
+bool usb_tool_test_ready()
+{
+    if (!testsupport::usb_emulation_loaded()) {
+        std::fprintf(stderr, "the USB emulation is not loaded: run with LD_LIBRARY_PATH naming its folder\n");
+        return false;
+    }
+    if (!use_usb_test_scheduler()) {
+        std::fprintf(stderr, "no CUPS scheduler answers\n");
+        return false;
+    }
+    return true;
+}
+
+bool use_tool_home(const QString& path)
+{
+    qputenv("HOME", QFile::encodeName(path));
+    return QDir::setCurrent(path);
 }
 
 }  // namespace tooltest

@@ -4,7 +4,9 @@
 #include "PrinterSim.h"
 #include "UsbBench.h"
 
+#include <QApplication>
 #include <QString>
+#include <QTest>
 
 #include <memory>
 #include <string>
@@ -24,6 +26,9 @@ public:
     testsupport::UsbBench& bench() { return m_bench; }
     // The simulated printer's state file (accounts and logs).
     std::string stateText() const;
+    // Stops the printer, puts text in place of its state file (the
+    // simulator's state file format) and starts it again; its logins end.
+    bool restartWithState(const std::string& text);
 
 private:
     testsupport::UsbBench m_bench;
@@ -36,5 +41,23 @@ private:
 // ask: the shared one of the test run, else a private one kept until exit.
 // False when none answers.
 bool use_usb_test_scheduler();
+
+// The USB emulation is loaded and a scheduler answers; false, with the
+// reason on stderr, when not.
+bool usb_tool_test_ready();
+
+// Makes path the tool's $HOME and the working folder.
+bool use_tool_home(const QString& path);
+
+// The main of a tool test over the emulated USB bus.
+template <class Test>
+int run_usb_tool_test(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (!usb_tool_test_ready())
+        return 1;
+    Test test;
+    return QTest::qExec(&test, argc, argv);
+}
 
 }  // namespace tooltest

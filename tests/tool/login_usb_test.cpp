@@ -9,6 +9,7 @@
 #include "RecordTypes.h"
 #include "RecordingPrompter.h"
 #include "SelectionFunctionDialog.h"
+#include "ToolLogin.h"
 #include "ToolUsbStage.h"
 #include "Worker.h"
 
@@ -81,8 +82,7 @@ void LoginUsbTest::initTestCase()
 {
     m_stage = std::make_unique<ToolUsbStage>();
     QVERIFY2(m_stage->ok(), m_stage->error().c_str());
-    qputenv("HOME", QFile::encodeName(m_home.path()));
-    QVERIFY(QDir::setCurrent(m_home.path()));
+    QVERIFY(use_tool_home(m_home.path()));
 }
 
 void LoginUsbTest::init()
@@ -103,16 +103,7 @@ QDialog* LoginUsbTest::login(const QString& user, const QString& password)
 {
     if (!m_dialog)
         m_dialog = new FingerprinterToolDialog;
-    m_dialog->show();
-    auto* printers = m_dialog->findChild<QComboBox*>("SelectDeviceName");
-    printers->setCurrentIndex(printers->findText(m_stage->queue()));
-    if (printers->currentText() != m_stage->queue())
-        return nullptr;
-    m_dialog->findChild<QLineEdit*>("LoginUserName")->setText(user);
-    m_dialog->findChild<QLineEdit*>("LoginPassword")->setText(password);
-    QSignalSpy opened(m_dialog.data(), &FingerprinterToolDialog::roleWindowOpened);
-    QTest::mouseClick(m_dialog->findChild<QPushButton*>("Login"), Qt::LeftButton);
-    return opened.isEmpty() ? nullptr : opened.at(0).at(0).value<QDialog*>();
+    return log_in(*m_dialog, m_stage->queue(), user, password);
 }
 
 void LoginUsbTest::eachRoleLogsInOverUsb()
@@ -242,17 +233,7 @@ void LoginUsbTest::ownPasswordChangesTwiceInOneRun()
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    if (!testsupport::usb_emulation_loaded()) {
-        std::fprintf(stderr, "the USB emulation is not loaded: run with LD_LIBRARY_PATH naming its folder\n");
-        return 1;
-    }
-    if (!tooltest::use_usb_test_scheduler()) {
-        std::fprintf(stderr, "no CUPS scheduler answers\n");
-        return 1;
-    }
-    LoginUsbTest test;
-    return QTest::qExec(&test, argc, argv);
+    return run_usb_tool_test<LoginUsbTest>(argc, argv);
 }
 
 #include "login_usb_test.moc"
