@@ -58,7 +58,8 @@ AuditorMgnUI::AuditorMgnUI(QWidget* parent) : PanelFrame(parent, "AuditorMgnUI",
     HoverCursor::install(this, {print, settings, login});
 
     m_AuditorDailyReportList.clear();
-    if (ReadAuditorDailyRoportRecord() != 0) {
+    // Without a worker there was no login and nothing to read.
+    if (pWork && ReadAuditorDailyRoportRecord() != 0) {
         prompter().warning(this, tr("打印日志"), tr("读FW文件错误!"));
         gErrorAuthorizeLoginFlag = true;
     }

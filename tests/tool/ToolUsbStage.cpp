@@ -61,7 +61,7 @@ bool ToolUsbStage::restartWithState(const std::string& text)
 bool use_usb_test_scheduler()
 {
     const std::string shared = std::string(ZELTRAK_USB_TEST_CUPSD) + "/run/cups.sock";
-    const testsupport::RunResult r = testsupport::run({"env", "CUPS_SERVER=" + shared, "lpstat", "-r"});
+    const testsupport::RunResult r = testsupport::run({"env", "LC_ALL=C", "CUPS_SERVER=" + shared, "lpstat", "-r"});
     if (r.status == 0 && r.out.find("is running") != std::string::npos) {
         setenv("CUPS_SERVER", shared.c_str(), 1);
         cupsSetServer(nullptr);

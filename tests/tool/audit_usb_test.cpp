@@ -3,6 +3,7 @@
 #include "FingerprinterToolDialog.h"
 #include "LoginGlobals.h"
 #include "RecordingPrompter.h"
+#include "SimStateText.h"
 #include "ToolLogin.h"
 #include "ToolUsbStage.h"
 
@@ -26,32 +27,13 @@ using namespace tooltest;
 
 namespace {
 
-std::string hex(const std::string& text)
-{
-    return text.empty() ? "-" : QByteArray::fromStdString(text).toHex().toStdString();
-}
-
-std::string print_entry(const char* time, const std::string& user, const std::string& host, const std::string& doc,
-                        int paper, int kind, int port, int result, int pages)
-{
-    return "printlog " + std::string(time) + " " + hex(user) + " " + hex(host) + " " + hex(doc) + " " +
-           std::to_string(paper) + " " + std::to_string(kind) + " " + std::to_string(port) + " " +
-           std::to_string(result) + " " + std::to_string(pages) + "\n";
-}
-
 // The printer's state: the auditor, the switches (machine whitelist on, user
 // whitelist off, copy on), a login log, and printLog.
 std::string printer_state(const std::string& printLog)
 {
-    return "zeltrak-printer-state 1\n"
-           "super " + hex("72950318640257k!") + "\n"
-           "account 2 " + hex("aud1") + " " + hex("secret2") + " 20260101000000\n"
-           "switch 1 1\nswitch 2 0\nswitch 3 1\n" +
-           printLog +
-           "loginlog 20260101000000 " + hex("Admin") + " 0\n"
-           "loginlog 20260101000001 " + hex("+evil") + " 255\n"
-           "loginlog 20260101000002 " + hex("sec1") + " 1\n"
-           "loginlog 20260101000003 " + hex("aud1") + " 2\n";
+    return state_header() + state_account(2, "aud1", "secret2") + state_switches(1, 0, 1) + printLog +
+           state_login("20260101000000", "Admin", 0) + state_login("20260101000001", "+evil", 255) +
+           state_login("20260101000002", "sec1", 1) + state_login("20260101000003", "aud1", 2);
 }
 
 // Ports 64, 4, 1 and 32; papers 2, 43, an unknown one and 10; results 1, 0
@@ -59,10 +41,10 @@ std::string printer_state(const std::string& printLog)
 // take for formulas, a document name with a comma and quotes.
 std::string four_jobs()
 {
-    return print_entry("20260102030405", "alice", "pc-1", "report.pdf", 2, 1, 64, 1, 300) +
-           print_entry("20261231235959", "=cmd|' /C calc'!A0", "ws-2", "a,b \"q\".txt", 43, 2, 1, 0, 5) +
-           print_entry("20260704000000", "@bob", "", "文档.docx", 99, 0, 4, 7, 0) +
-           print_entry("20260705111111", "carol", "pc-3", "-minus", 10, 9, 32, 1, 12);
+    return state_print_job("20260102030405", "alice", "pc-1", "report.pdf", 2, 1, 64, 1, 300) +
+           state_print_job("20261231235959", "=cmd|' /C calc'!A0", "ws-2", "a,b \"q\".txt", 43, 2, 1, 0, 5) +
+           state_print_job("20260704000000", "@bob", "", "文档.docx", 99, 0, 4, 7, 0) +
+           state_print_job("20260705111111", "carol", "pc-3", "-minus", 10, 9, 32, 1, 12);
 }
 
 QByteArray golden(const char* name)

@@ -4,6 +4,7 @@
 #include "RecordingPrompter.h"
 #include "SecurityFuncSettingUI.h"
 #include "SecuritySwitches.h"
+#include "SimStateText.h"
 #include "SwitchControl.h"
 #include "ToolLogin.h"
 #include "ToolUsbStage.h"
@@ -21,19 +22,11 @@ using namespace tooltest;
 
 namespace {
 
-std::string hex(const std::string& text)
-{
-    return QByteArray::fromStdString(text).toHex().toStdString();
-}
-
 // The security administrator sec1; machine whitelist off, user whitelist
 // off, copy on.
 std::string printer_state()
 {
-    return "zeltrak-printer-state 1\n"
-           "super " + hex("72950318640257k!") + "\n"
-           "account 1 " + hex("sec1") + " " + hex("secret1") + " 20260101000000\n"
-           "switch 1 0\nswitch 2 0\nswitch 3 1\n";
+    return state_header() + state_account(1, "sec1", "secret1") + state_switches(0, 0, 1);
 }
 
 // The state file's lines that begin with prefix.
@@ -61,7 +54,7 @@ QStringList switched(const std::string& state)
 // The security administrator's function log entry.
 QString by_sec1(const char* functionStateRole)
 {
-    return QString::fromStdString(hex("sec1") + " ") + functionStateRole;
+    return QString::fromStdString(state_hex("sec1") + " ") + functionStateRole;
 }
 
 QByteArray contents(const QString& path)
