@@ -5,6 +5,7 @@
 #include "LoginGlobals.h"
 #include "PathErrorMessage.h"
 
+#include "common/RetryIO.h"
 #include "common/SafeFile.h"
 
 #include <QCoreApplication>
@@ -97,16 +98,8 @@ int write_over(int fd, const QByteArray& data)
 {
     if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0)
         return errno;
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.constData() + done, static_cast<size_t>(data.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n < 0 ? errno : EIO;
-        done += n;
-    }
-    return 0;
+    errno = EIO;  // a write that takes nothing leaves errno as it was
+    return zeltrak::io::write_full(fd, data.constData(), static_cast<size_t>(data.size())) ? 0 : errno;
 }
 
 }  // namespace

@@ -18,18 +18,7 @@ private:
     QPixmap m_background;
 };
 
-// The panels still to be filled: accounts, machines, users.
-class NormalUserAuthorizesUI : public PanelFrame {
-    Q_OBJECT
-public:
-    explicit NormalUserAuthorizesUI(QWidget* parent)
-        : PanelFrame(parent, "NormalUserAuthorizesUI", ":/image/NormalUserUI.png") {}
-};
-class DeviceAuthorizesUI : public PanelFrame {
-    Q_OBJECT
-public:
-    explicit DeviceAuthorizesUI(QWidget* parent) : PanelFrame(parent, "DeviceAuthorizesUI", ":/image/DeviceUI.png") {}
-};
+// The panel still to be filled: accounts.
 class AdminAuthorizesUI : public PanelFrame {
     Q_OBJECT
 public:

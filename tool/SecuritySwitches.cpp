@@ -6,6 +6,7 @@
 #include "RecordTypes.h"
 #include "Worker.h"
 
+#include "common/RetryIO.h"
 #include "common/SafeFile.h"
 
 #include <QFile>
@@ -67,8 +68,8 @@ int write_switch_file()
         return errno;
     const char bytes[3] = {static_cast<char>(gUserWhitelistFunction), static_cast<char>(gDeviceWhitelistFunction),
                            static_cast<char>(gCopyFunction)};
-    const ssize_t n = ::write(fd, bytes, sizeof bytes);
-    const int error = n == static_cast<ssize_t>(sizeof bytes) ? 0 : (n < 0 ? errno : EIO);
+    errno = EIO;
+    const int error = zeltrak::io::write_full(fd, bytes, sizeof bytes) ? 0 : errno;
     ::close(fd);
     return error;
 }

@@ -1,7 +1,9 @@
 // The administrators' main window.
 #include "SelectionFunctionDialog.h"
 
+#include "DeviceAuthorizesUI.h"
 #include "LoginGlobals.h"
+#include "NormalUserAuthorizesUI.h"
 #include "PanelFrame.h"
 #include "PanelIndexFile.h"
 #include "PasswordChangeUI.h"

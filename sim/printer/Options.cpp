@@ -49,6 +49,8 @@ int set_value(PrinterOptions& p, const std::string& name, const char* value, std
         p.statusFile = value;
     } else if (name == "--usb-socket") {
         p.usbSocket = value;
+    } else if (name == "--faults") {
+        p.faultsFile = value;
     } else if (name == "--first-bytes-ms") {
         char* end = nullptr;
         errno = 0;
@@ -99,7 +101,7 @@ void print_usage(const char* program)
                  "PRINTER: [--address ADDR] [--port N] [--dir DIR] [--port-file FILE]\n"
                  "         [--snmp-port N] [--snmp-port-file FILE] [--model MODEL]\n"
                  "         [--device-id-file FILE] [--status-file FILE] [--usb-socket PATH]\n"
-                 "         [--first-bytes-ms MS]\n"
+                 "         [--first-bytes-ms MS] [--faults FILE]\n"
                  "  Plays printers of the model table on loopback. Each listens on ADDR:N\n"
                  "  (default 127.0.0.1:9100) like a printer's raw port, saves each job\n"
                  "  connection to DIR/job-K.bin and prints 'received job-K.bin BYTES', then\n"
@@ -117,7 +119,13 @@ void print_usage(const char* program)
                  "  --snmp-port-file publish the bound ports. SIGTERM or SIGINT stops it.\n"
                  "  --usb-socket serves the USB emulation's device (sim/usb) on that UNIX\n"
                  "  socket: command packets over control requests, print data over bulk\n"
-                 "  out into DIR/usb/job-K.bin.\n",
+                 "  out into DIR/usb/job-K.bin.\n"
+                 "  --faults FILE: faults of single commands, one a line, read again before\n"
+                 "  every command when the file changed (a change restarts the counts):\n"
+                 "  'refuse NAME N' (the Nth request, 0 or * every one), 'third-attempt\n"
+                 "  NAME' (no answer to the first two), 'stop-list NAME K' (no answer after\n"
+                 "  K), 'no-end NAME' (no end mark of the list). NAME: the operation's\n"
+                 "  text (authorize_login, ...) or table name (ipv4_get, ...).\n",
                  program, kDefaultModelWord);
 }
 

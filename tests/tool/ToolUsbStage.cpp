@@ -11,7 +11,6 @@
 #include <cups/cups.h>
 
 #include <cstdio>
-
 #include <cstdlib>
 #include <unistd.h>
 
@@ -21,13 +20,14 @@
 
 namespace tooltest {
 
-ToolUsbStage::ToolUsbStage() : m_queue("ZtTool" + std::to_string(getpid()))
+ToolUsbStage::ToolUsbStage()
+    : m_queue("ZtTool" + std::to_string(getpid())), m_faultsFile(m_bench.root() + "/printer.faults")
 {
     testsupport::make_dirs(m_bench.jobDir());
     const std::string portFile = m_bench.root() + "/printer.port";
     m_printer = std::make_unique<testsupport::PrinterSim>(
         std::vector<std::string> {"--port", "0", "--port-file", portFile, "--dir", m_bench.jobDir(), "--usb-socket",
-                                  m_bench.printerSocket()},
+                                  m_bench.printerSocket(), "--faults", m_faultsFile},
         std::vector<std::string> {portFile}, m_bench.root());
     if (!m_printer->ok()) {
         m_error = m_printer->error();
@@ -51,6 +51,11 @@ std::string ToolUsbStage::stateText() const
     return testsupport::read_file(m_bench.jobDir() + "/printer-state");
 }
 
+void ToolUsbStage::setFaults(const std::string& lines)
+{
+    testsupport::replace_file(m_faultsFile, lines);
+}
+
 bool ToolUsbStage::restartWithState(const std::string& text)
 {
     m_printer->stop();
@@ -71,7 +76,7 @@ bool use_usb_test_scheduler()
     return own.ok();
 }
 
-bool usb_tool_test_ready()
+bool usb_test_ready()
 {
     if (!testsupport::usb_emulation_loaded()) {
         std::fprintf(stderr, "the USB emulation is not loaded: run with LD_LIBRARY_PATH naming its folder\n");

@@ -4,9 +4,7 @@
 #include "PrinterSim.h"
 #include "UsbBench.h"
 
-#include <QApplication>
 #include <QString>
-#include <QTest>
 
 #include <memory>
 #include <string>
@@ -26,6 +24,11 @@ public:
     testsupport::UsbBench& bench() { return m_bench; }
     // The simulated printer's state file (accounts and logs).
     std::string stateText() const;
+    // Replaces the printer's faults file (lines as sim/devicecmd/
+    // CommandFaults.h describes them; "" switches every fault off). The
+    // printer takes it before its next command, and counts from there.
+    void setFaults(const std::string& lines);
+    testsupport::PrinterSim& printer() { return *m_printer; }
     // Stops the printer, puts text in place of its state file (the
     // simulator's state file format) and starts it again; its logins end.
     bool restartWithState(const std::string& text);
@@ -34,6 +37,7 @@ private:
     testsupport::UsbBench m_bench;
     std::unique_ptr<testsupport::PrinterSim> m_printer;
     std::string m_queue;
+    std::string m_faultsFile;
     std::string m_error;
 };
 
@@ -42,22 +46,12 @@ private:
 // False when none answers.
 bool use_usb_test_scheduler();
 
-// The USB emulation is loaded and a scheduler answers; false, with the
-// reason on stderr, when not.
-bool usb_tool_test_ready();
+// What a tool test over the emulated bus needs before it starts: the
+// emulated libusb loaded and a scheduler (use_usb_test_scheduler); false,
+// with the reason on standard error, when either is missing.
+bool usb_test_ready();
 
 // Makes path the tool's $HOME and the working folder.
 bool use_tool_home(const QString& path);
-
-// The main of a tool test over the emulated USB bus.
-template <class Test>
-int run_usb_tool_test(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    if (!usb_tool_test_ready())
-        return 1;
-    Test test;
-    return QTest::qExec(&test, argc, argv);
-}
 
 }  // namespace tooltest

@@ -1,10 +1,10 @@
 // The auditor's panel end to end: the print log table and the three reports from the simulated printer's logs, byte for byte.
 #include "AuditorMgnUI.h"
+#include "DialogLogin.h"
 #include "FingerprinterToolDialog.h"
 #include "LoginGlobals.h"
 #include "RecordingPrompter.h"
 #include "SimStateText.h"
-#include "ToolLogin.h"
 #include "ToolUsbStage.h"
 
 #include "Files.h"
@@ -71,7 +71,9 @@ private slots:
     void reportsMatchTheirGoldenFiles_data();
     void reportsMatchTheirGoldenFiles();
     void anEmptyPrintLogGivesTheHeaderOnly();
-    void aRefusedReadLeavesTheOldFileAndSaysSo();
+    void aFailedReadLeavesTheOldFileAndSaysSo_data();
+    void aFailedReadLeavesTheOldFileAndSaysSo();
+    void aPrintLogThatCannotBeReadFailsTheLogin();
     void aMissingFolderIsNamed();
 
 private:
@@ -101,8 +103,8 @@ void AuditUsbTest::init()
 
 void AuditUsbTest::cleanup()
 {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        delete w;
+    m_stage->setFaults("");
+    delete_windows();
     m_prompter.reset();
 }
 
@@ -111,7 +113,7 @@ AuditorMgnUI* AuditUsbTest::auditorPanel(const std::string& state)
     if (!m_stage->restartWithState(state))
         return nullptr;
     auto* dialog = new FingerprinterToolDialog;
-    QDialog* window = log_in(*dialog, m_stage->queue(), "aud1", "secret2");
+    QDialog* window = click_login(*dialog, m_stage->queue(), "aud1", "secret2");
     m_panel = window ? window->findChild<AuditorMgnUI*>("AuditorMgnUI") : nullptr;
     return m_panel;
 }
@@ -184,20 +186,43 @@ void AuditUsbTest::anEmptyPrintLogGivesTheHeaderOnly()
     QCOMPARE(contents(m_home.filePath("empty.csv")), golden("print_log_empty.csv"));
 }
 
-void AuditUsbTest::aRefusedReadLeavesTheOldFileAndSaysSo()
+void AuditUsbTest::aFailedReadLeavesTheOldFileAndSaysSo_data()
 {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("faults");
+    QTest::newRow("print log refused at once") << "AuditorPrintReport" << "refuse authorize_printlog_data_get 1\n";
+    QTest::newRow("print log stops after two") << "AuditorPrintReport" << "stop-list authorize_printlog_data 2\n";
+    QTest::newRow("second switch refused") << "AuditorSettingsReport"
+                                           << "refuse authorize_securityfunction_data_get 2\n";
+    QTest::newRow("login log stops after one") << "AuditorLoginReport" << "stop-list authorize_loginlog_data 1\n";
+}
+
+void AuditUsbTest::aFailedReadLeavesTheOldFileAndSaysSo()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, faults);
     QVERIFY2(auditorPanel(printer_state(four_jobs())), qPrintable(m_prompter->boxes.join("; ")));
     const QString kept = m_home.filePath("kept.csv");
     testsupport::write_file(kept.toStdString(), "an earlier report\r\n");
-    // A check code the printer does not know: it refuses the log requests.
-    const uint32_t checkCode = gCheckCode;
-    gCheckCode ^= 0x5a5a5a5a;
-    exportTo("AuditorPrintReport", kept);
-    exportTo("AuditorLoginReport", m_home.filePath("fresh.csv"));
-    gCheckCode = checkCode;
+    const QString fresh = m_home.filePath("fresh.csv");
+    QFile::remove(fresh);
+    m_stage->setFaults(faults.toStdString());
+    exportTo(button.toLatin1().constData(), kept);
+    m_stage->setFaults(faults.toStdString() + "# again\n");
+    exportTo(button.toLatin1().constData(), fresh);
     QCOMPARE(contents(kept), QByteArray("an earlier report\r\n"));
-    QVERIFY(!QFile::exists(m_home.filePath("fresh.csv")));
+    QVERIFY(!QFile::exists(fresh));
     QCOMPARE(m_prompter->boxes, QStringList(2, "保存文件|从打印机读取日志失败，报告没有保存"));
+}
+
+void AuditUsbTest::aPrintLogThatCannotBeReadFailsTheLogin()
+{
+    QVERIFY(m_stage->restartWithState(printer_state(four_jobs())));
+    m_stage->setFaults("refuse authorize_printlog_data_get 1\n");
+    auto* dialog = new FingerprinterToolDialog;
+    QVERIFY(!click_login(*dialog, m_stage->queue(), "aud1", "secret2"));
+    QCOMPARE(m_prompter->boxes, QStringList {"打印日志|读FW文件错误!"});
+    QCOMPARE(gLoginNumber, 1);
 }
 
 void AuditUsbTest::aMissingFolderIsNamed()
@@ -211,7 +236,11 @@ void AuditUsbTest::aMissingFolderIsNamed()
 
 int main(int argc, char** argv)
 {
-    return run_usb_tool_test<AuditUsbTest>(argc, argv);
+    QApplication app(argc, argv);
+    if (!tooltest::usb_test_ready())
+        return 1;
+    AuditUsbTest test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "audit_usb_test.moc"

@@ -2,6 +2,7 @@
 #include "AccountRequests.h"
 #include "AuditorSelectionFunctionDialog.h"
 #include "CmdType.h"
+#include "DialogLogin.h"
 #include "FailedLoginLog.h"
 #include "FingerprinterToolDialog.h"
 #include "LoginGlobals.h"
@@ -9,7 +10,6 @@
 #include "RecordTypes.h"
 #include "RecordingPrompter.h"
 #include "SelectionFunctionDialog.h"
-#include "ToolLogin.h"
 #include "ToolUsbStage.h"
 #include "Worker.h"
 
@@ -17,13 +17,11 @@
 #include "common/SystemPaths.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -82,7 +80,8 @@ void LoginUsbTest::initTestCase()
 {
     m_stage = std::make_unique<ToolUsbStage>();
     QVERIFY2(m_stage->ok(), m_stage->error().c_str());
-    QVERIFY(use_tool_home(m_home.path()));
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    QVERIFY(QDir::setCurrent(m_home.path()));
 }
 
 void LoginUsbTest::init()
@@ -93,8 +92,7 @@ void LoginUsbTest::init()
 
 void LoginUsbTest::cleanup()
 {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        delete w;
+    delete_windows();
     delete m_prompter;
     m_prompter = nullptr;
 }
@@ -103,7 +101,8 @@ QDialog* LoginUsbTest::login(const QString& user, const QString& password)
 {
     if (!m_dialog)
         m_dialog = new FingerprinterToolDialog;
-    return log_in(*m_dialog, m_stage->queue(), user, password);
+    m_dialog->show();
+    return click_login(*m_dialog, m_stage->queue(), user, password);
 }
 
 void LoginUsbTest::eachRoleLogsInOverUsb()
@@ -233,7 +232,11 @@ void LoginUsbTest::ownPasswordChangesTwiceInOneRun()
 
 int main(int argc, char** argv)
 {
-    return run_usb_tool_test<LoginUsbTest>(argc, argv);
+    QApplication app(argc, argv);
+    if (!tooltest::usb_test_ready())
+        return 1;
+    LoginUsbTest test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "login_usb_test.moc"

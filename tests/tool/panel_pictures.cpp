@@ -4,16 +4,17 @@
 // the emulation's folder; tool/screenshots/take-panel-screenshots.sh does);
 // a security administrator and an auditor log in through the login dialog.
 // Language and scale come from the environment, as for the tool.
+#include "DialogLogin.h"
 #include "FingerprinterToolDialog.h"
 #include "RecordingPrompter.h"
 #include "SimStateText.h"
-#include "ToolLogin.h"
 #include "ToolTranslations.h"
 #include "ToolUsbStage.h"
 #include "screenshots/WindowPicture.h"
 
 #include "common/Variant.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -56,7 +57,7 @@ int main(int argc, char** argv)
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
     out.mkpath(".");
-    if (!usb_tool_test_ready())
+    if (!usb_test_ready())
         return 1;
     install_translations(app);
     QTemporaryDir home;
@@ -70,7 +71,7 @@ int main(int argc, char** argv)
     bool ok = true;
 
     FingerprinterToolDialog* login = new FingerprinterToolDialog;
-    QDialog* window = log_in(*login, stage.queue(), "sec1", "secret1");
+    QDialog* window = click_login(*login, stage.queue(), "sec1", "secret1");
     if (window) {
         window->findChild<QPushButton*>("SecurityFuncSetting")->click();
         ok = save_window_picture(window, out.filePath("security-functions.png")) && ok;
@@ -78,7 +79,7 @@ int main(int argc, char** argv)
     }
     delete login;
     login = new FingerprinterToolDialog;
-    QDialog* auditor = log_in(*login, stage.queue(), "aud1", "secret2");
+    QDialog* auditor = click_login(*login, stage.queue(), "aud1", "secret2");
     if (auditor) {
         auditor->findChild<QPushButton*>("AuditorDailyMgnSel")->click();
         ok = save_window_picture(auditor, out.filePath("audit-logs.png")) && ok;

@@ -1,4 +1,5 @@
 // The security function switches end to end: the security administrator's clicks, the simulated printer's switches and function log.
+#include "DialogLogin.h"
 #include "FingerprinterToolDialog.h"
 #include "LoginGlobals.h"
 #include "RecordingPrompter.h"
@@ -6,7 +7,6 @@
 #include "SecuritySwitches.h"
 #include "SimStateText.h"
 #include "SwitchControl.h"
-#include "ToolLogin.h"
 #include "ToolUsbStage.h"
 
 #include <QApplication>
@@ -100,7 +100,7 @@ void SecuritySwitchUsbTest::init()
     gLoginNumber = 0;
     QVERIFY(m_stage->restartWithState(printer_state()));
     auto* dialog = new FingerprinterToolDialog;
-    QDialog* window = log_in(*dialog, m_stage->queue(), "sec1", "secret1");
+    QDialog* window = click_login(*dialog, m_stage->queue(), "sec1", "secret1");
     QVERIFY2(window, qPrintable(m_prompter->boxes.join("; ")));
     QFile::remove(switch_file_path());
     QTest::mouseClick(window->findChild<QPushButton*>("SecurityFuncSetting"), Qt::LeftButton);
@@ -112,8 +112,8 @@ void SecuritySwitchUsbTest::init()
 
 void SecuritySwitchUsbTest::cleanup()
 {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        delete w;
+    m_stage->setFaults("");
+    delete_windows();
     m_prompter.reset();
     m_panel = nullptr;
 }
@@ -160,12 +160,9 @@ void SecuritySwitchUsbTest::twoClicksWithinTheAnimationKeepTheirFunctions()
 
 void SecuritySwitchUsbTest::aRefusedSwitchIsRestored()
 {
-    // A check code the printer does not know: it refuses the switch.
-    const uint32_t checkCode = gCheckCode;
-    gCheckCode ^= 0x5a5a5a5a;
+    m_stage->setFaults("refuse authorize_set_securityfunction 1\n");
     click(1, 1);
     QTRY_VERIFY(!m_panel->switchOf(1)->isMoving());
-    gCheckCode = checkCode;
     QCOMPARE(m_prompter->boxes, QStringList {"安全功能设置|设置失败，安全功能保持原状"});
     QVERIFY(!m_panel->switchOf(1)->isToggled());
     QCOMPARE(gDeviceWhitelistFunction, uint8_t(0));
@@ -194,7 +191,11 @@ void SecuritySwitchUsbTest::aClosedQuestionChangesNothing()
 
 int main(int argc, char** argv)
 {
-    return run_usb_tool_test<SecuritySwitchUsbTest>(argc, argv);
+    QApplication app(argc, argv);
+    if (!tooltest::usb_test_ready())
+        return 1;
+    SecuritySwitchUsbTest test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "security_switch_usb_test.moc"

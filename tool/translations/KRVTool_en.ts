@@ -141,6 +141,104 @@
     </message>
 </context>
 <context>
+    <name>DeviceAuthorizesUI</name>
+    <message>
+        <location filename="../DeviceAuthorizesUI.cpp" line="38"/>
+        <source>搜索设备名</source>
+        <translation>Search PC ID</translation>
+    </message>
+    <message>
+        <location filename="../DeviceAuthorizesUI.cpp" line="39"/>
+        <source>电脑设备号（PC ID）</source>
+        <translation>PC ID</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="69"/>
+        <source>添加设备</source>
+        <translation>Add Machine</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="70"/>
+        <source>添加设备不能超过512</source>
+        <translation>The list cannot hold more than 512 machines</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="71"/>
+        <source>不能输入相同电脑设备号（PC ID）</source>
+        <translation>This PC ID is already listed</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="72"/>
+        <source>请填电脑设备号（PC ID）</source>
+        <translation>Enter the PC ID</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="73"/>
+        <source>硬件设备号（HD ID) 长度不能超过64字符</source>
+        <translation>The PC ID cannot be longer than 64 bytes</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="74"/>
+        <source>设备名不能空字符</source>
+        <translation>The PC ID cannot be only blanks</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="75"/>
+        <source>添加白名单</source>
+        <translation>Add to Whitelist</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="76"/>
+        <source>添加设备失败       </source>
+        <translation>The printer did not add the machine</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="77"/>
+        <source>删除白名单</source>
+        <translation>Delete from Whitelist</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="78"/>
+        <source>删除设备失败       </source>
+        <translation>The printer did not delete the machine; the entries from here on stay listed</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="79"/>
+        <source>搜索设备</source>
+        <translation>Search Machine</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="80"/>
+        <source>设备名不存在       </source>
+        <translation>No machine has this PC ID</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="81"/>
+        <source>设备白名单错误       </source>
+        <translation>A ticked entry has no PC ID or date</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="82"/>
+        <source>请填处理器设备号（CPU ID）</source>
+        <translation>Enter the CPU ID</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="83"/>
+        <source>处理器设备号（CPU ID）长度不能超过64字符</source>
+        <translation>The CPU ID cannot be longer than 64 bytes</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="263"/>
+        <source>修改设备</source>
+        <translation>Change Machine</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="264"/>
+        <source>修改设备失败       </source>
+        <translation>The printer did not change the machine</translation>
+    </message>
+</context>
+<context>
     <name>FingerprinterToolDialog</name>
     <message>
         <location filename="../FingerprinterToolDialog.cpp" line="97"/>
@@ -213,6 +311,70 @@
     </message>
 </context>
 <context>
+    <name>NormalUserAuthorizesUI</name>
+    <message>
+        <location filename="../NormalUserAuthorizesUI.cpp" line="14"/>
+        <source>搜索用户名</source>
+        <translation>Search user name</translation>
+    </message>
+    <message>
+        <location filename="../NormalUserAuthorizesUI.cpp" line="15"/>
+        <source>用户名</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="101"/>
+        <location filename="../WhitelistModel.cpp" line="107"/>
+        <source>添加用户名</source>
+        <translation>Add User</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="102"/>
+        <source>添加用户名不能超过512位</source>
+        <translation>The list cannot hold more than 512 users</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="103"/>
+        <source>不能输入相同用户名</source>
+        <translation>This user name is already listed</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="105"/>
+        <source>用户名长度不能超过32字符</source>
+        <translation>The user name cannot be longer than 32 bytes of UTF-8</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="106"/>
+        <source>用户名不能空字符</source>
+        <translation>The user name cannot be only blanks</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="108"/>
+        <source>添加用户名失败</source>
+        <translation>The printer did not add the user</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="109"/>
+        <source>删除用户名</source>
+        <translation>Delete User</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="110"/>
+        <source>删除用户名失败       </source>
+        <translation>The printer did not delete the user; the names from here on stay listed</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="111"/>
+        <source>搜索用户</source>
+        <translation>Search User</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="112"/>
+        <source>用户名不存在</source>
+        <translation>No user has this name</translation>
+    </message>
+</context>
+<context>
     <name>OpenClose</name>
     <message>
         <source>开启</source>
@@ -239,6 +401,14 @@
         <location filename="../PasswordChangeUI.cpp" line="54"/>
         <source>修改密码成功       </source>
         <translation>The password has been changed</translation>
+    </message>
+</context>
+<context>
+    <name>PCInfoDialog</name>
+    <message>
+        <location filename="../PCInfoDialog.cpp" line="14"/>
+        <source> 详细信息</source>
+        <translation>Details</translation>
     </message>
 </context>
 <context>
@@ -632,6 +802,102 @@
         <location filename="../StatusTexts.cpp" line="115"/>
         <source>ResStr_DMA_Error</source>
         <translation>DMA error</translation>
+    </message>
+</context>
+<context>
+    <name>WhitelistPanel</name>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="340"/>
+        <location filename="../WhitelistPanel.cpp" line="232"/>
+        <source>保存文件</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="368"/>
+        <source>写文件错误，列表没有导出</source>
+        <translation>The file could not be written; the list was not exported</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="374"/>
+        <location filename="../WhitelistPanel.cpp" line="243"/>
+        <source>打开文件</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="377"/>
+        <location filename="../WhitelistModel.cpp" line="382"/>
+        <source>打开文件错误!</source>
+        <translation>The file cannot be opened!</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="379"/>
+        <source>文件太大，不是白名单文件</source>
+        <translation>The file is too large to be a whitelist</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="393"/>
+        <source>第%1行：%2</source>
+        <translation>Line %1: %2</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="410"/>
+        <source>格式错误（引号不成对）</source>
+        <translation>format error (a quote is not closed)</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="416"/>
+        <source>格式错误（字段数目不对）</source>
+        <translation>format error (wrong number of fields)</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="425"/>
+        <source>不是有效的UTF-8文本</source>
+        <translation>not valid UTF-8 text</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="435"/>
+        <source>名称为空</source>
+        <translation>the name is empty</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="447"/>
+        <source>日期时间格式错误</source>
+        <translation>the date is not of the form yyyy.MM.dd_hh:mm:ss</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="461"/>
+        <source>第%1行：%2，导入已停止</source>
+        <translation>Line %1: %2; the import stopped there</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="473"/>
+        <source>文件中没有白名单</source>
+        <translation>The file holds no whitelist entries</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="474"/>
+        <source>已导入%1项，已在列表中%2项，有错误的行%3行</source>
+        <translation>%1 imported, %2 already listed, %3 lines with errors</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="481"/>
+        <source>读文件(格式)错误!</source>
+        <translation>File format errors:</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="484"/>
+        <source>……另有%1行未导入</source>
+        <translation>... and %1 more lines not imported</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="486"/>
+        <source>导入文件</source>
+        <translation>Import File</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistPanel.cpp" line="68"/>
+        <source>日期时间</source>
+        <translation>Date and time</translation>
     </message>
 </context>
 </TS>

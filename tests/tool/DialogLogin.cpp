@@ -1,8 +1,9 @@
-// The login dialog driven by a test.
-#include "ToolLogin.h"
+// Driving the login dialog's widgets.
+#include "DialogLogin.h"
 
 #include "FingerprinterToolDialog.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,18 +12,24 @@
 
 namespace tooltest {
 
-QDialog* log_in(FingerprinterToolDialog& dialog, const QString& queue, const QString& user, const QString& password)
+QDialog* click_login(FingerprinterToolDialog& dialog, const QString& printer, const QString& user,
+                     const QString& password)
 {
-    dialog.show();
     auto* printers = dialog.findChild<QComboBox*>("SelectDeviceName");
-    printers->setCurrentIndex(printers->findText(queue));
-    if (printers->currentText() != queue)
+    printers->setCurrentIndex(printers->findText(printer));
+    if (printers->currentText() != printer)
         return nullptr;
     dialog.findChild<QLineEdit*>("LoginUserName")->setText(user);
     dialog.findChild<QLineEdit*>("LoginPassword")->setText(password);
     QSignalSpy opened(&dialog, &FingerprinterToolDialog::roleWindowOpened);
     QTest::mouseClick(dialog.findChild<QPushButton*>("Login"), Qt::LeftButton);
     return opened.isEmpty() ? nullptr : opened.at(0).at(0).value<QDialog*>();
+}
+
+void delete_windows()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        delete w;
 }
 
 }  // namespace tooltest
