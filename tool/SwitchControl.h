@@ -5,11 +5,11 @@
 #include <QTimer>
 #include <QWidget>
 
-// A left click asks an OpenClose dialog (made for the question, so no
-// window outlives it and every question starts unanswered); a choice sets the switch,
-// runs the 10 ms thumb animation and, once it ends, emits OpenCommand() or
-// CloseCommand() for this switch's own function. The panel paints the
-// switch's picture; the widget itself draws nothing.
+// A left click asks an OpenClose dialog (made for the question, so no window
+// outlives it and every question starts unanswered); a choice sets the
+// switch, runs the 10 ms thumb animation and, once it ends, emits
+// OpenCommand() or CloseCommand() for this switch's own function. The panel
+// paints the switch's picture; the widget itself draws nothing.
 class SwitchControl : public QWidget {
     Q_OBJECT
 public:
