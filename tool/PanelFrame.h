@@ -17,10 +17,3 @@ protected:
 private:
     QPixmap m_background;
 };
-
-// The panel still to be filled: accounts.
-class AdminAuthorizesUI : public PanelFrame {
-    Q_OBJECT
-public:
-    explicit AdminAuthorizesUI(QWidget* parent) : PanelFrame(parent, "AdminAuthorizesUI", ":/image/AdminUI.png") {}
-};

@@ -1,6 +1,7 @@
 // The administrators' main window.
 #include "SelectionFunctionDialog.h"
 
+#include "AdminAuthorizesUI.h"
 #include "DeviceAuthorizesUI.h"
 #include "LoginGlobals.h"
 #include "NormalUserAuthorizesUI.h"

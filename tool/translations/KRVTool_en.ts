@@ -2,6 +2,162 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>AdminAuthorizesUI</name>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="70"/>
+        <source>  请输入新密码  </source>
+        <translation>Enter the new password</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="74"/>
+        <source>确认密码不能为空</source>
+        <translation>The confirmation may not be empty</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="78"/>
+        <source>密码错误                 </source>
+        <translation>The password and its confirmation differ</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="155"/>
+        <source>添加安全员</source>
+        <translation>Add Security Administrator</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="156"/>
+        <location filename="../AdminAuthorizesUI.cpp" line="214"/>
+        <source>添加审计员</source>
+        <translation>Add Auditor</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="158"/>
+        <location filename="../AdminAuthorizesUI.cpp" line="214"/>
+        <source>超级管理员不能添加审计员</source>
+        <translation>The super administrator cannot add auditors</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="161"/>
+        <source> 添加审计员失败,  最多可以添加10名审计员</source>
+        <translation>The auditor was not added: there can be at most 10 auditors</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="163"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="200"/>
+        <source> 一名超级管理员只允许添加一名管理员</source>
+        <translation>The super administrator may add only one security administrator</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="165"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="202"/>
+        <source> 添加安全员失败, 一名管理员最多可以添加另外两名安全员</source>
+        <translation>The security administrator was not added: an administrator may add at most two others</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="171"/>
+        <source>不能添加同名的安全员</source>
+        <translation>A security administrator of this name exists already</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="172"/>
+        <source>不能添加同名的审计员名</source>
+        <translation>An auditor of this name exists already</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="174"/>
+        <source>添加用户名</source>
+        <translation>Add User Name</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="175"/>
+        <source>安全员之间，审计员之间，安全员和审计员之间的名称不能相同 </source>
+        <translation>Security administrators and auditors must all have different names</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="178"/>
+        <source>  请输入用户名  </source>
+        <translation>Enter the user name</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="180"/>
+        <source>安全员用户名长度不能超过32个字符</source>
+        <translation>The security administrator&apos;s user name may be at most 32 bytes long (a Chinese character takes 3)</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="181"/>
+        <source>审计员用户名长度不能超过32个字符</source>
+        <translation>The auditor&apos;s user name may be at most 32 bytes long (a Chinese character takes 3)</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="183"/>
+        <source>用户名不能空字符</source>
+        <translation>The user name may not be only blanks</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="198"/>
+        <source>添加审计员失败</source>
+        <translation>The auditor was not added</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="215"/>
+        <source>修改密码</source>
+        <translation>Change Password</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="217"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="221"/>
+        <source>修改密码失败                   </source>
+        <translation>The password was not changed</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="222"/>
+        <source>修改密码成功                  </source>
+        <translation>The password was changed</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="230"/>
+        <source>删除安全员</source>
+        <translation>Delete Security Administrator</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="232"/>
+        <source> 删除安全员失败, 列表中的最后一名安全员不能被删除</source>
+        <translation>The security administrator was not deleted: the last one in the list cannot be deleted</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="234"/>
+        <source> 登录的安全员账号不能删除自身账号</source>
+        <translation>The security administrator was not deleted: the account logged in cannot delete itself</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="236"/>
+        <source>删除审计员</source>
+        <translation>Delete Auditor</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="237"/>
+        <source>删除审计员失败              </source>
+        <translation>The auditor was not deleted</translation>
+    </message>
+</context>
+<context>
+    <name>AdminAutitorDeleteUserDialog</name>
+    <message>
+        <location filename="../AdminAutitorDeleteUserDialog.cpp" line="13"/>
+        <source>删除用户</source>
+        <translation>Delete User</translation>
+    </message>
+    <message>
+        <location filename="../AdminAutitorDeleteUserDialog.cpp" line="39"/>
+        <source>删除审计员</source>
+        <translation>Delete Auditor</translation>
+    </message>
+    <message>
+        <location filename="../AdminAutitorDeleteUserDialog.cpp" line="39"/>
+        <source>删除安全员</source>
+        <translation>Delete Security Administrator</translation>
+    </message>
+</context>
+<context>
     <name>AuditorMgnUI</name>
     <message>
         <source>打印</source>
