@@ -2,6 +2,7 @@
 #include "SafeFile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -54,6 +55,44 @@ int open_regular_nofollow(const char* path, int flags, mode_t mode)
         return -1;
     }
     return fd;
+}
+
+int replace_file_contents(const char* path, const char* scratch, const void* data, size_t size, mode_t mode)
+{
+    // A scratch name left over (or planted) is removed, never written through.
+    if (::unlink(scratch) != 0 && errno != ENOENT)
+        return -1;
+    const int fd = ::open(scratch, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0)
+        return -1;
+    int saved = 0;
+    const char* p = static_cast<const char*>(data);
+    size_t left = size;
+    while (left > 0 && saved == 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            saved = n < 0 ? errno : EIO;
+        else {
+            p += n;
+            left -= static_cast<size_t>(n);
+        }
+    }
+    if (saved == 0 && fchmod(fd, mode) != 0)
+        saved = errno;
+    if (saved == 0 && fsync(fd) != 0)
+        saved = errno;
+    if (::close(fd) != 0 && saved == 0)
+        saved = errno;
+    if (saved == 0 && std::rename(scratch, path) != 0)
+        saved = errno;
+    if (saved != 0) {
+        ::unlink(scratch);
+        errno = saved;
+        return -1;
+    }
+    return 0;
 }
 
 }  // namespace zeltrak

@@ -1,6 +1,7 @@
 // Opening files in shared directories such as /tmp without following links.
 #pragma once
 
+#include <cstddef>
 #include <sys/types.h>
 
 namespace zeltrak {
@@ -14,5 +15,12 @@ namespace zeltrak {
 // widen or narrow it and nothing is changed by path. Returns the descriptor
 // or -1 with errno set.
 int open_regular_nofollow(const char* path, int flags, mode_t mode);
+
+// Replaces the file at path by size bytes of data: they are written to
+// scratch (removed first, then created afresh with mode, never through a
+// link), flushed to disk, and renamed over path, so that a reader finds the
+// old contents or the new ones, never a part. 0, or -1 with errno (scratch
+// is removed then and path left as it was).
+int replace_file_contents(const char* path, const char* scratch, const void* data, size_t size, mode_t mode);
 
 }  // namespace zeltrak

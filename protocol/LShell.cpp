@@ -2,6 +2,7 @@
 #include "protocol/LShell.h"
 
 #include "common/Log.h"
+#include "common/SystemPaths.h"
 #include "device/DeviceIO.h"
 #include "device/DeviceIOManager.h"
 #include "device/DeviceInit.h"
@@ -19,7 +20,9 @@ using namespace zeltrak::protocol;
 namespace {
 
 constexpr int kReadAttempts = 20;
-constexpr int kUsbRetryPauseMs = 250;
+// Between the read attempts on USB; test builds take ZELTRAK_USB_READ_PAUSE_MS
+// instead, so that a printer kept silent does not cost a test 5 s a command.
+constexpr unsigned kUsbRetryPauseMs = 250;
 constexpr int kNoReadPauseMs = 200;
 constexpr int kNetworkPort = 9100;
 constexpr int kUsbProbeMode = -1;
@@ -86,7 +89,7 @@ int LShell::writeThenRead(char* request, int requestLength, char* reply, int rep
             return 0;
         }
         if (usb)
-            pause(kUsbRetryPauseMs);
+            pause(static_cast<int>(zeltrak::paths::testPeriodMs("ZELTRAK_USB_READ_PAUSE_MS", kUsbRetryPauseMs)));
     }
     return -1;
 }

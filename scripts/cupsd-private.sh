@@ -231,7 +231,7 @@ cmd_start() {
             exit 1
         fi
         if [ -S "$(socket_path "$workdir")" ] &&
-           CUPS_SERVER=$(socket_path "$workdir") lpstat -r 2>/dev/null | grep -q 'is running'; then
+           LC_ALL=C CUPS_SERVER=$(socket_path "$workdir") lpstat -r 2>/dev/null | grep -q 'is running'; then
             echo "cupsd-private: scheduler $pid running in $workdir (socket $(socket_path "$workdir"), port $port)"
             return 0
         fi

@@ -18,7 +18,9 @@ QString login_input_error(bool printerFound, const QString& user, const QString&
         return translated(QT_TRANSLATE_NOOP("FingerprinterToolDialog", "不能找到打印机"));
     if (user.isEmpty())
         return translated(QT_TRANSLATE_NOOP("FingerprinterToolDialog", "请输入用户名"));
-    if (user.size() > 32)
+    // The printer holds names as up to 32 bytes of UTF-8, as the account
+    // panel adds them.
+    if (user.toUtf8().size() > 32)
         return translated(QT_TRANSLATE_NOOP("FingerprinterToolDialog", "用户名长度不能超过32个字符"));
     if (user.trimmed().isEmpty())
         return translated(QT_TRANSLATE_NOOP("FingerprinterToolDialog", "用户名不能空字符"));

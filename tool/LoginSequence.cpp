@@ -42,7 +42,7 @@ LoginOutcome LoginSequence::run(const QString& user, const QString& password, co
     LoginOutcome outcome;
     const bool builtin = is_builtin_account(user, password);
     std::memset(gUserID, 0, sizeof gUserID);
-    std::strncpy(gUserID, user.toLatin1().constData(), sizeof gUserID - 1);
+    std::strncpy(gUserID, user.toUtf8().constData(), sizeof gUserID - 1);
     gbpassWord = password;
 
     const QByteArray time = now.toString("yyyyMMddHHmmss").toLatin1();
@@ -104,13 +104,19 @@ int LoginSequence::load_security_admin_lists()
                                            std::memcpy(&user, entry, sizeof user);
                                            FileRecord_Tag row;
                                            std::memset(&row, 0, sizeof row);
-                                           row.setBytes(FileRecord_Tag::Name, user.UserName, sizeof user.UserName);
+                                           // Names travel as UTF-8.
+                                           row.set(FileRecord_Tag::Name,
+                                                   QString::fromUtf8(user.UserName,
+                                                                     qstrnlen(user.UserName, sizeof user.UserName)));
                                            row.set(FileRecord_Tag::Date, date_text(user.Time));
                                            row.sortKey = date_sort_key(user.Time);
                                            m_NormalList.append(row);
                                        });
-    if (users < 0)
+    // A list cut short is no list: nothing of it stays to be shown.
+    if (users < 0) {
+        m_NormalList.clear();
         return -1;
+    }
 
     m_DeviceList.clear();
     const QString machine = machine_id();
@@ -120,14 +126,21 @@ int LoginSequence::load_security_admin_lists()
                                               std::memcpy(&pc, entry, sizeof pc);
                                               FileRecord_Tag row;
                                               std::memset(&row, 0, sizeof row);
-                                              row.setBytes(FileRecord_Tag::PcId, pc.PCID, sizeof pc.PCID);
-                                              row.setBytes(FileRecord_Tag::Name, pc.PCID, sizeof pc.PCID);
+                                              const QString pcId =
+                                                  QString::fromUtf8(pc.PCID, qstrnlen(pc.PCID, sizeof pc.PCID));
+                                              row.set(FileRecord_Tag::PcId, pcId);
+                                              row.set(FileRecord_Tag::Name, pcId);
                                               row.set(FileRecord_Tag::CpuId, machine);
                                               row.set(FileRecord_Tag::Date, date_text(pc.Time));
                                               row.sortKey = date_sort_key(pc.Time);
                                               m_DeviceList.append(row);
                                           });
-    return machines < 0 ? -1 : 0;
+    if (machines < 0) {
+        m_NormalList.clear();
+        m_DeviceList.clear();
+        return -1;
+    }
+    return 0;
 }
 
 int LoginSequence::load_accounts(int role)
@@ -139,5 +152,10 @@ int LoginSequence::load_accounts(int role)
                                        std::memcpy(&account, entry, sizeof account);
                                        WriteAdminRecord(account.UserName, account.Password, account.Time, kind);
                                    });
-    return n < 0 ? -1 : 0;
+    // The accounts written before the list broke off are not the list.
+    if (n < 0) {
+        DeleteAdminRecord(kind);
+        return -1;
+    }
+    return 0;
 }

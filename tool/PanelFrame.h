@@ -17,32 +17,3 @@ protected:
 private:
     QPixmap m_background;
 };
-
-// The panels still to be filled: accounts, machines, users, switches, audit logs.
-class SecurityFuncSettingUI : public PanelFrame {
-    Q_OBJECT
-public:
-    explicit SecurityFuncSettingUI(QWidget* parent)
-        : PanelFrame(parent, "SecurityFuncSettingUI", ":/image/SecurityUI.png") {}
-};
-class NormalUserAuthorizesUI : public PanelFrame {
-    Q_OBJECT
-public:
-    explicit NormalUserAuthorizesUI(QWidget* parent)
-        : PanelFrame(parent, "NormalUserAuthorizesUI", ":/image/NormalUserUI.png") {}
-};
-class DeviceAuthorizesUI : public PanelFrame {
-    Q_OBJECT
-public:
-    explicit DeviceAuthorizesUI(QWidget* parent) : PanelFrame(parent, "DeviceAuthorizesUI", ":/image/DeviceUI.png") {}
-};
-class AdminAuthorizesUI : public PanelFrame {
-    Q_OBJECT
-public:
-    explicit AdminAuthorizesUI(QWidget* parent) : PanelFrame(parent, "AdminAuthorizesUI", ":/image/AdminUI.png") {}
-};
-class AuditorMgnUI : public PanelFrame {
-    Q_OBJECT
-public:
-    explicit AuditorMgnUI(QWidget* parent) : PanelFrame(parent, "AuditorMgnUI", ":/image/AuditorDailyMgnUI.png") {}
-};

@@ -35,6 +35,11 @@ public:
         KeepRunning keep;
         return QFileDialog::getSaveFileName(parent, caption, dir, filter);
     }
+    QString openFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override
+    {
+        KeepRunning keep;
+        return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    }
 };
 
 Prompter* g_replacement = nullptr;
@@ -42,6 +47,11 @@ Prompter* g_replacement = nullptr;
 }  // namespace
 
 Prompter::~Prompter() = default;
+
+QString Prompter::openFileName(QWidget*, const QString&, const QString&, const QString&)
+{
+    return QString();
+}
 
 Prompter& prompter()
 {

@@ -16,6 +16,8 @@ public:
     // A file to save to; empty when the user cancelled.
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
                                  const QString& filter) = 0;
+    // A file to read; empty when the user cancelled (or nothing asks).
+    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
 };
 
 // The prompter in use: the desktop's own boxes unless set_prompter chose

@@ -1,11 +1,15 @@
 // The administrators' main window.
 #include "SelectionFunctionDialog.h"
 
+#include "AdminAuthorizesUI.h"
+#include "DeviceAuthorizesUI.h"
 #include "LoginGlobals.h"
+#include "NormalUserAuthorizesUI.h"
 #include "PanelFrame.h"
 #include "PanelIndexFile.h"
 #include "PasswordChangeUI.h"
 #include "Prompter.h"
+#include "SecurityFuncSettingUI.h"
 
 #include <QPushButton>
 

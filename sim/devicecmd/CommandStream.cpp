@@ -15,8 +15,9 @@ std::vector<uint8_t> CommandStream::feed(std::span<const uint8_t> bytes)
         const size_t size = PrinterCommands::request_size(m_buffer);
         if (size == 0 || size > m_buffer.size())
             break;
-        const std::vector<uint8_t> reply = m_printer.handleCommand({m_buffer.data(), size});
-        if (reply.empty()) {
+        bool silent = false;
+        const std::vector<uint8_t> reply = m_printer.handleCommand({m_buffer.data(), size}, &silent);
+        if (reply.empty() && !silent) {
             m_broken = true;
             m_buffer.clear();
             break;

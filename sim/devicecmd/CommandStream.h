@@ -17,7 +17,8 @@ class PrinterCommands;
 // complete.
 class CommandStream {
 public:
-    // Told of every request answered, with its answer (for the printer's report).
+    // Told of every request taken, with its answer (for the printer's
+    // report); the answer is empty when the printer keeps silent.
     using Observer = std::function<void(std::span<const uint8_t> request, std::span<const uint8_t> answer)>;
 
     explicit CommandStream(PrinterCommands& printer, Observer observer = {})

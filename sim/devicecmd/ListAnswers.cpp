@@ -24,11 +24,15 @@ void put_record(std::vector<uint8_t>& data, const Record& record)
 }
 
 // The end mark lies in the name field, which is at 0 or at 15.
+size_t end_mark_at(uint8_t getSubCode)
+{
+    return getSubCode == 8 || getSubCode == 12 ? 0 : 15;
+}
+
 void put_end(std::vector<uint8_t>& data, uint8_t getSubCode, size_t size)
 {
     data.assign(size, 0);
-    const bool nameFirst = getSubCode == 8 || getSubCode == 12;
-    data[nameFirst ? 0 : 15] = zeltrak::protocol::kEndOfList;
+    data[end_mark_at(getSubCode)] = zeltrak::protocol::kEndOfList;
 }
 
 size_t answer_size(uint8_t getSubCode)
@@ -160,6 +164,13 @@ uint8_t answer_read(const SecurityState& state, const ReadRequest& request, uint
     }
     put_end(data, getSubCode, size);
     return kAccepted;
+}
+
+bool is_end_answer(uint8_t getSubCode, std::span<const uint8_t> data)
+{
+    const bool list = getSubCode >= 8 && getSubCode <= 20 && getSubCode % 2 == 0 && getSubCode != 10;
+    const size_t at = end_mark_at(getSubCode);
+    return list && data.size() > at && data[at] == zeltrak::protocol::kEndOfList;
 }
 
 }  // namespace zeltrak::sim::devicecmd

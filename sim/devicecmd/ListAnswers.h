@@ -4,6 +4,7 @@
 #include "SecurityState.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace zeltrak::sim::devicecmd {
@@ -24,5 +25,9 @@ struct ReadRequest {
 // end-marked answer when no accepted request belongs to this get.
 uint8_t answer_read(const SecurityState& state, const ReadRequest& request, uint8_t getSubCode,
                     std::vector<uint8_t>& data);
+
+// True when data, the answer of list get getSubCode (8, 12, 14, 16, 18,
+// 20), is the end mark of its list.
+bool is_end_answer(uint8_t getSubCode, std::span<const uint8_t> data);
 
 }  // namespace zeltrak::sim::devicecmd

@@ -4,6 +4,7 @@
 #include "AuditLogs.h"
 #include "AuthorizeCommands.h"
 #include "CommandFrame.h"
+#include "ListAnswers.h"
 #include "PrintJobLog.h"
 #include "SettingsCommands.h"
 #include "StateFile.h"
@@ -21,8 +22,8 @@ constexpr uint16_t kAuthorize = 0x0700;
 
 }  // namespace
 
-PrinterCommands::PrinterCommands(std::string stateFile, const std::string& modelName)
-    : m_stateFile(std::move(stateFile)), m_state(modelName)
+PrinterCommands::PrinterCommands(std::string stateFile, const std::string& modelName, std::string faultsFile)
+    : m_stateFile(std::move(stateFile)), m_state(modelName), m_faults(std::move(faultsFile))
 {
     if (m_stateFile.empty())
         return;
@@ -36,25 +37,41 @@ size_t PrinterCommands::request_size(std::span<const uint8_t> head)
     return devicecmd::request_size(head);
 }
 
-std::vector<uint8_t> PrinterCommands::handleCommand(std::span<const uint8_t> packet)
+std::vector<uint8_t> PrinterCommands::handleCommand(std::span<const uint8_t> packet, bool* silent)
 {
+    if (silent)
+        *silent = false;
     Request request;
     if (!parse_request(packet, request))
         return {};
-    if (!request.spec)
-        return make_reply(request, kUnknownCommand);
 
     std::vector<uint8_t> data;
-    bool changed = false;
-    uint8_t status;
+    uint8_t status = kUnknownCommand;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (request.command == kAuthorize)
-            status = handle_authorize(m_state, request, data, changed);
-        else
-            status = handle_settings(m_state, request, data, changed);
-        if (changed)
-            save();
+        const CommandFaults::Verdict verdict = m_faults.before(request.command, request.subCode);
+        if (verdict == CommandFaults::Verdict::Silent) {
+            if (silent)
+                *silent = true;
+            return {};
+        }
+        if (verdict == CommandFaults::Verdict::Refuse) {
+            status = kFaultRefusal;
+        } else if (request.spec) {
+            bool changed = false;
+            if (request.command == kAuthorize)
+                status = handle_authorize(m_state, request, data, changed);
+            else
+                status = handle_settings(m_state, request, data, changed);
+            if (changed)
+                save();
+            const bool endMark = request.command == kAuthorize && is_end_answer(request.subCode, data);
+            if (m_faults.keep_back(request.command, request.subCode, endMark)) {
+                if (silent)
+                    *silent = true;
+                return {};
+            }
+        }
     }
     return make_reply(request, status, data);
 }

@@ -1,6 +1,7 @@
 // PrinterCommands: the command side of one simulated printer, the entry its USB and raw-port paths call.
 #pragma once
 
+#include "CommandFaults.h"
 #include "PrinterState.h"
 
 #include <cstddef>
@@ -21,7 +22,10 @@ class PrinterCommands {
 public:
     // stateFile: where the state lives ("" keeps it in memory only); an
     // existing file is read now. modelName goes into the printer information.
-    explicit PrinterCommands(std::string stateFile = "", const std::string& modelName = "");
+    // faultsFile: the faults a test switches on while the printer runs
+    // (CommandFaults.h); "" for none.
+    explicit PrinterCommands(std::string stateFile = "", const std::string& modelName = "",
+                             std::string faultsFile = "");
 
     // False when the state file exists but could not be read; the printer
     // then starts from the factory state and leaves the file alone.
@@ -31,8 +35,10 @@ public:
     // The answer to one whole request packet (as request_size measures it);
     // empty when the bytes are not a command packet. A pair outside the
     // table, a short packet and every refusal are answered with a status
-    // byte other than 0.
-    std::vector<uint8_t> handleCommand(std::span<const uint8_t> packet);
+    // byte other than 0. When the faults file has the printer keep silent,
+    // the answer is empty and *silent (if given) true: the packet was a
+    // command, and the host is to get no answer at all.
+    std::vector<uint8_t> handleCommand(std::span<const uint8_t> packet, bool* silent = nullptr);
 
     // The size of the request that begins with head, 0 while more bytes are
     // needed to tell (CommandFrame.h).
@@ -53,6 +59,7 @@ private:
     mutable std::mutex m_mutex;
     std::string m_stateFile;
     PrinterState m_state;
+    CommandFaults m_faults;
     std::string m_error;
 };
 

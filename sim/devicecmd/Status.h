@@ -20,6 +20,7 @@ enum Status : uint8_t {
     kWrongPassword = 11,     // the panel password does not match
     kMalformed = 12,         // the packet is shorter than its command needs
     kUnknownCommand = 13,    // a pair outside the table
+    kFaultRefusal = 14,      // refused because the faults file says so (CommandFaults.h)
 };
 
 }  // namespace zeltrak::sim::devicecmd

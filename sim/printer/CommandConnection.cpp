@@ -32,14 +32,16 @@ bool send_all(int fd, const std::vector<uint8_t>& bytes)
 std::string describe(std::span<const uint8_t> request, std::span<const uint8_t> answer)
 {
     const unsigned command = request[4] | (request[5] << 8);
-    const unsigned status = answer.size() > 10 ? answer[10] : 0;
-    char line[128];
+    char head[64];
     if (command > 1)
-        std::snprintf(line, sizeof line, "command 0x%04x sub-code %u: %zu bytes, status %u", command,
-                      static_cast<unsigned>(request[10]), request.size(), status);
+        std::snprintf(head, sizeof head, "command 0x%04x sub-code %u", command, static_cast<unsigned>(request[10]));
     else
-        std::snprintf(line, sizeof line, "command 0x%04x: %zu bytes, status %u", command, request.size(), status);
-    return line;
+        std::snprintf(head, sizeof head, "command 0x%04x", command);
+    const std::string line = std::string(head) + ": " + std::to_string(request.size()) + " bytes, ";
+    // The faults file may have the printer keep silent.
+    if (answer.empty())
+        return line + "no answer";
+    return line + "status " + std::to_string(answer.size() > 10 ? answer[10] : 0);
 }
 
 }  // namespace

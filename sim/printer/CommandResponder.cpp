@@ -7,12 +7,14 @@ namespace zeltrak::sim {
 
 bool CommandResponder::take(const std::string& bytes)
 {
+    bool silent = false;
     std::vector<uint8_t> answer =
-        m_commands.handleCommand({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
-    if (answer.empty())
+        m_commands.handleCommand({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, &silent);
+    if (answer.empty() && !silent)
         return false;
     m_answer = std::move(answer);
-    m_pending = true;
+    m_pending = !silent;
+    m_silent = silent;
     return true;
 }
 

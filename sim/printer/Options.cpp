@@ -53,6 +53,8 @@ int set_value(PrinterOptions& p, const std::string& name, const char* value, std
         p.statusFile = value;
     } else if (name == "--usb-socket") {
         p.usbSocket = value;
+    } else if (name == "--faults") {
+        p.faultsFile = value;
     } else if (name == "--first-bytes-ms") {
         char* end = nullptr;
         errno = 0;
@@ -107,8 +109,8 @@ void print_usage(const char* program)
                  "PRINTER: [--address ADDR] [--port N] [--dir DIR] [--port-file FILE]\n"
                  "         [--snmp-port N] [--snmp-port-file FILE] [--model MODEL]\n"
                  "         [--device-id-file FILE] [--status-file FILE] [--usb-socket PATH]\n"
-                 "         [--first-bytes-ms MS] [--scan-port N] [--scan-port-file FILE]\n"
-                 "         [--scan-faults FILE]\n"
+                 "         [--first-bytes-ms MS] [--faults FILE] [--scan-port N]\n"
+                 "         [--scan-port-file FILE] [--scan-faults FILE]\n"
                  "  Plays printers of the model table on loopback. Each listens on ADDR:N\n"
                  "  (default 127.0.0.1:9100) like a printer's raw port, saves each job\n"
                  "  connection to DIR/job-K.bin and prints 'received job-K.bin BYTES', then\n"
@@ -131,7 +133,13 @@ void print_usage(const char* program)
                  "  with a computed test page at the asked geometry, raw or JPEG; the fault\n"
                  "  switches of --scan-faults (busy N, warmup N, oversize N, cut P,\n"
                  "  corrupt-jpeg, narrow-jpeg; one a line) are read again whenever the\n"
-                 "  file changes.\n",
+                 "  file changes.\n"
+                 "  --faults FILE: faults of single commands, one a line, read again before\n"
+                 "  every command when the file changed (a change restarts the counts):\n"
+                 "  'refuse NAME N' (the Nth request, 0 or * every one), 'third-attempt\n"
+                 "  NAME' (no answer to the first two), 'stop-list NAME K' (no answer after\n"
+                 "  K), 'no-end NAME' (no end mark of the list). NAME: the operation's\n"
+                 "  text (authorize_login, ...) or table name (ipv4_get, ...).\n",
                  program, kDefaultModelWord);
 }
 

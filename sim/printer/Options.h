@@ -28,6 +28,7 @@ struct PrinterOptions {
     std::string deviceIdFile;           // when it exists: the whole device ID, re-read per request
     std::string statusFile;             // when it exists: the 108-byte status record, re-read per request
     std::string usbSocket;              // UNIX socket of the USB side (UsbPort.h); empty: none
+    std::string faultsFile;             // faults of single commands (CommandFaults.h); empty: none
     // A raw-port connection that has not sent its first bytes this long after
     // it was taken in is closed.
     int firstBytesMs = 30000;

@@ -28,7 +28,7 @@ namespace {
 struct Printer {
     Printer(const PrinterOptions& o, const SupportedModel& model)
         : options(o), store(o.jobDir), source(model, o.deviceIdFile, o.statusFile),
-          commands(o.jobDir + "/printer-state", model.modelText)
+          commands(o.jobDir + "/printer-state", model.modelText, o.faultsFile)
     {
     }
 

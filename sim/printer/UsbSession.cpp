@@ -19,6 +19,7 @@ namespace {
 // libusb's codes, which the emulation passes on to its caller.
 constexpr int kErrorIo = -1;
 constexpr int kErrorInvalid = -2;
+constexpr int kErrorTimeout = -7;
 // How long a bulk-in transfer waits for the scanner to say something.
 constexpr int kScannerWaitMs = 5000;
 
@@ -88,6 +89,10 @@ bool UsbSession::serve(int fd)
         m_control.take(payload);
         return usbwire::send_answer(fd, static_cast<int32_t>(payload.size()), "");
     case usbwire::kControlIn: {
+        // A printer that keeps silent lets the read run into its time-out;
+        // it answers at once, so neither the host nor the printer waits.
+        if (m_control.silent())
+            return usbwire::send_answer(fd, kErrorTimeout, "");
         std::string reply = m_control.reply(wanted);
         return usbwire::send_answer(fd, static_cast<int32_t>(reply.size()), reply);
     }
@@ -96,6 +101,8 @@ bool UsbSession::serve(int fd)
             return usbwire::send_answer(fd, kErrorIo, "");
         return usbwire::send_answer(fd, static_cast<int32_t>(payload.size()), "");
     case usbwire::kBulkIn: {
+        if (m_bulk.silent())
+            return usbwire::send_answer(fd, kErrorTimeout, "");
         std::string reply = m_bulk.reply(wanted);
         return usbwire::send_answer(fd, static_cast<int32_t>(reply.size()), reply);
     }

@@ -16,7 +16,9 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <netinet/in.h>
 #include <ostream>
@@ -53,8 +55,9 @@ protected:
         // The client always connects to port 9100: each test process's
         // printer takes it on a loopback address of its own.
         address = testsupport::own_loopback_address();
+        faultsFile = bench.root() + "/printer.faults";
         Names args = {"--address", address, "--port", "9100", "--port-file", bench.root() + "/printer.port",
-                      "--dir", bench.jobDir()};
+                      "--dir", bench.jobDir(), "--faults", faultsFile};
         if (usb)
             args.insert(args.end(), {"--usb-socket", bench.printerSocket()});
         process = std::make_unique<testsupport::PrinterSim>(args, Names{bench.root() + "/printer.port"}, bench.root());
@@ -128,6 +131,7 @@ protected:
     testsupport::UsbBench bench;
     bool usb = false;
     std::string address;
+    std::string faultsFile;
     std::unique_ptr<testsupport::PrinterSim> process;
     Printer_struct printer {};
     std::unique_ptr<DeviceManager> manager;
@@ -254,6 +258,97 @@ TEST_P(OverTransport, TheStateIsKeptAcrossARestart)
     EXPECT_EQ(state, 1);
     const Login aud = login("aud1", "auditor1");
     EXPECT_EQ(client->names(aud, AuthorizeList::LoginLog).size(), 4u);
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedSetting {
+public:
+    ScopedSetting(const char* name, const char* value) : m_name(name)
+    {
+        if (const char* old = std::getenv(name))
+            m_old = old;
+        setenv(name, value, 1);
+    }
+    ~ScopedSetting()
+    {
+        if (m_old.empty())
+            unsetenv(m_name);
+        else
+            setenv(m_name, m_old.c_str(), 1);
+    }
+
+private:
+    const char* m_name;
+    std::string m_old;
+};
+
+// The faults file switched while the printer runs, one fault kind a row; a
+// request the printer keeps silent on fails as a printer that never answers.
+TEST_P(OverTransport, FaultsOfSingleCommandsSwitchedWhileThePrinterRuns)
+{
+    // A silent printer is asked again at short intervals.
+    const ScopedSetting netRead("ZELTRAK_NET_READ_MS", "100");
+    const ScopedSetting usbPause("ZELTRAK_USB_READ_PAUSE_MS", "10");
+    const Login sec = securityAdmin();
+    ASSERT_EQ(client->addAccount(sec, "sec2", "secret2", kSec), 0);
+
+    auto add = [&](const Names& names) {
+        std::string out;
+        for (const std::string& name : names)
+            out += std::to_string(client->addAccount(sec, name, "auditor1", kAud)) + " ";
+        return out;
+    };
+    auto accounts = [&] {
+        std::vector<std::vector<uint8_t>> entries;
+        const int r = client->list(sec, AuthorizeList::Accounts, entries);
+        return std::to_string(r) + " " + std::to_string(entries.size());
+    };
+    auto threeLogins = [&] {
+        std::string out;
+        for (int i = 0; i < 3; ++i)
+            out += std::to_string(client->login("sec2", "secret2")) + " ";
+        return out;
+    };
+    auto saveTime = [&] {
+        std::string out;
+        for (int i = 0; i < 2; ++i) {
+            unsigned char minutes = 5;
+            EXPECT_EQ(tool->open(&printer), 0);
+            out += std::to_string(tool->savetime_set(&minutes)) + " ";
+            tool->close();
+        }
+        return out;
+    };
+    struct Row {
+        const char* name;
+        const char* faults;
+        std::function<std::string()> run;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"the second refused", "refuse authorize_set_permission 2\n",
+         [&] { return add({"aud1", "aud2", "aud3"}) + accounts(); }, "0 -1 0 2 2"},
+        {"every one refused", "refuse authorize_set_permission *\n", [&] { return add({"aud4", "aud5"}); },
+         "-1 -1 "},
+        {"a table name", "refuse savetime_set 1\n", saveTime, "-1 0 "},
+        {"a line not understood is skipped",
+         "# the first\nrefuse\nshout authorize_login\nrefuse authorize_set_permission 1\n",
+         [&] { return add({"aud6", "aud7"}); }, "-1 0 "},
+        {"answered the third time", "third-attempt authorize_get_login\n", threeLogins, "-1 -1 0 "},
+        {"a list stopped after one", "stop-list authorize_permission_data 1\n", accounts, "-1 1"},
+        {"a list without its end mark", "no-end authorize_permission_data\n", accounts, "-1 2"},
+        {"no faults", "", accounts, "2 2"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(testsupport::replace_file(faultsFile, row.faults));
+        EXPECT_EQ(row.run(), row.expected);
+    }
+    // Auditors added: aud1, aud3 and aud7 only.
+    EXPECT_EQ(client->names(sec, AuthorizeList::Accounts, kAud), Names({"aud1", "aud3", "aud7"}));
+    EXPECT_NE(process->err().find("printer.faults:2: fault not understood, ignored: refuse"), std::string::npos)
+        << process->err();
+    EXPECT_NE(process->err().find("printer.faults:3: fault not understood, ignored: shout"), std::string::npos);
 }
 
 // Zeltrak-probe get and set

@@ -20,7 +20,7 @@ namespace {
 
 bool scheduler_answers(const std::string& socket)
 {
-    testsupport::RunResult r = testsupport::run({"env", "CUPS_SERVER=" + socket, "lpstat", "-r"});
+    testsupport::RunResult r = testsupport::run({"env", "LC_ALL=C", "CUPS_SERVER=" + socket, "lpstat", "-r"});
     return r.status == 0 && r.out.find("is running") != std::string::npos;
 }
 

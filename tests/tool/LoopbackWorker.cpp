@@ -34,6 +34,12 @@ int FlakyDevice::read(char* data, int len)
     return dropReplies ? -1 : LoopbackDevice::read(data, len);
 }
 
+int FlakyDevice::write(char* data, int len)
+{
+    writes.emplace_back(data, len);
+    return LoopbackDevice::write(data, len);
+}
+
 LoopbackWorker::LoopbackWorker(bool knownPrinter)
     : Worker(std::make_unique<LoopbackManager>(), nullptr), m_known(knownPrinter)
 {

@@ -6,6 +6,7 @@
 #include "LoopbackDevice.h"
 #include "PrinterCommands.h"
 
+#include <QByteArray>
 #include <QList>
 
 #include <memory>
@@ -24,7 +25,9 @@ public:
     using LoopbackDevice::open;
     int open(int mode) override;
     int read(char* data, int len) override;
+    int write(char* data, int len) override;
 
+    std::vector<QByteArray> writes;  // every packet written, in order
     int opens = 0;
     int failOpens = 0;
     int openFailure = 106;

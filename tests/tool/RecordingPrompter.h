@@ -20,10 +20,12 @@ public:
     void warning(QWidget*, const QString& title, const QString& text) override { boxes << title + "|" + text; }
     int exec(QDialog*) override { return dialogResult; }
     QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return fileName; }
+    QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return openName; }
 
     QStringList boxes;  // "title|text"
     int dialogResult = QDialog::Rejected;
     QString fileName;
+    QString openName;  // the file an open dialog picks
 };
 
 }  // namespace tooltest

@@ -5,8 +5,12 @@
 #include "PrivateCupsd.h"
 #include "ProgramRun.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <cups/cups.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -16,13 +20,14 @@
 
 namespace tooltest {
 
-ToolUsbStage::ToolUsbStage() : m_queue("ZtTool" + std::to_string(getpid()))
+ToolUsbStage::ToolUsbStage()
+    : m_queue("ZtTool" + std::to_string(getpid())), m_faultsFile(m_bench.root() + "/printer.faults")
 {
     testsupport::make_dirs(m_bench.jobDir());
     const std::string portFile = m_bench.root() + "/printer.port";
     m_printer = std::make_unique<testsupport::PrinterSim>(
         std::vector<std::string> {"--port", "0", "--port-file", portFile, "--dir", m_bench.jobDir(), "--usb-socket",
-                                  m_bench.printerSocket()},
+                                  m_bench.printerSocket(), "--faults", m_faultsFile},
         std::vector<std::string> {portFile}, m_bench.root());
     if (!m_printer->ok()) {
         m_error = m_printer->error();
@@ -46,10 +51,22 @@ std::string ToolUsbStage::stateText() const
     return testsupport::read_file(m_bench.jobDir() + "/printer-state");
 }
 
+void ToolUsbStage::setFaults(const std::string& lines)
+{
+    testsupport::replace_file(m_faultsFile, lines);
+}
+
+bool ToolUsbStage::restartWithState(const std::string& text)
+{
+    m_printer->stop();
+    testsupport::write_file(m_bench.jobDir() + "/printer-state", text);
+    return m_printer->restart();
+}
+
 bool use_usb_test_scheduler()
 {
     const std::string shared = std::string(ZELTRAK_USB_TEST_CUPSD) + "/run/cups.sock";
-    const testsupport::RunResult r = testsupport::run({"env", "CUPS_SERVER=" + shared, "lpstat", "-r"});
+    const testsupport::RunResult r = testsupport::run({"env", "LC_ALL=C", "CUPS_SERVER=" + shared, "lpstat", "-r"});
     if (r.status == 0 && r.out.find("is running") != std::string::npos) {
         setenv("CUPS_SERVER", shared.c_str(), 1);
         cupsSetServer(nullptr);
@@ -57,6 +74,25 @@ bool use_usb_test_scheduler()
     }
     static testsupport::PrivateCupsd own;
     return own.ok();
+}
+
+bool usb_test_ready()
+{
+    if (!testsupport::usb_emulation_loaded()) {
+        std::fprintf(stderr, "the USB emulation is not loaded: run with LD_LIBRARY_PATH naming its folder\n");
+        return false;
+    }
+    if (!use_usb_test_scheduler()) {
+        std::fprintf(stderr, "no CUPS scheduler answers\n");
+        return false;
+    }
+    return true;
+}
+
+bool use_tool_home(const QString& path)
+{
+    qputenv("HOME", QFile::encodeName(path));
+    return QDir::setCurrent(path);
 }
 
 }  // namespace tooltest

@@ -24,11 +24,20 @@ public:
     testsupport::UsbBench& bench() { return m_bench; }
     // The simulated printer's state file (accounts and logs).
     std::string stateText() const;
+    // Replaces the printer's faults file (lines as sim/devicecmd/
+    // CommandFaults.h describes them; "" switches every fault off). The
+    // printer takes it before its next command, and counts from there.
+    void setFaults(const std::string& lines);
+    testsupport::PrinterSim& printer() { return *m_printer; }
+    // Stops the printer, puts text in place of its state file (the
+    // simulator's state file format) and starts it again; its logins end.
+    bool restartWithState(const std::string& text);
 
 private:
     testsupport::UsbBench m_bench;
     std::unique_ptr<testsupport::PrinterSim> m_printer;
     std::string m_queue;
+    std::string m_faultsFile;
     std::string m_error;
 };
 
@@ -36,5 +45,13 @@ private:
 // ask: the shared one of the test run, else a private one kept until exit.
 // False when none answers.
 bool use_usb_test_scheduler();
+
+// What a tool test over the emulated bus needs before it starts: the
+// emulated libusb loaded and a scheduler (use_usb_test_scheduler); false,
+// with the reason on standard error, when either is missing.
+bool usb_test_ready();
+
+// Makes path the tool's $HOME and the working folder.
+bool use_tool_home(const QString& path);
 
 }  // namespace tooltest

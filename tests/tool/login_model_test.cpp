@@ -80,6 +80,8 @@ void LoginModelTest::inputChecks_data()
     QTest::newRow("no printer") << false << "Admin" << "secret1" << "不能找到打印机";
     QTest::newRow("empty name") << true << "" << "" << "请输入用户名";
     QTest::newRow("32 characters") << true << QString(32, 'a') << "secret1" << "";
+    QTest::newRow("32 bytes of UTF-8") << true << QString(10, QChar(0x7528)) + "ab" << "secret1" << "";
+    QTest::newRow("33 bytes of UTF-8") << true << QString(11, QChar(0x7528)) << "secret1" << "用户名长度不能超过32个字符";
     QTest::newRow("33 blanks: length first") << true << QString(33, ' ') << "secret1" << "用户名长度不能超过32个字符";
     QTest::newRow("three blanks") << true << "   " << "secret1" << "用户名不能空字符";
     QTest::newRow("empty password") << true << "Admin" << "" << "请输入密码";

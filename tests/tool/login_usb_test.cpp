@@ -2,6 +2,7 @@
 #include "AccountRequests.h"
 #include "AuditorSelectionFunctionDialog.h"
 #include "CmdType.h"
+#include "DialogLogin.h"
 #include "FailedLoginLog.h"
 #include "FingerprinterToolDialog.h"
 #include "LoginGlobals.h"
@@ -16,13 +17,11 @@
 #include "common/SystemPaths.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,6 +39,10 @@ std::string hex(const std::string& text)
 }
 
 // Lines of the printer's login log for user.
+// The auditor the tests make: a name outside Latin-1, in UTF-8 as the
+// account panel adds it.
+const char kAuditor[] = "\xe5\xae\xa1\xe8\xae\xa1" "aud1";
+
 int login_log_lines(const std::string& state, const std::string& user)
 {
     int n = 0;
@@ -93,8 +96,7 @@ void LoginUsbTest::init()
 
 void LoginUsbTest::cleanup()
 {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        delete w;
+    delete_windows();
     delete m_prompter;
     m_prompter = nullptr;
 }
@@ -104,15 +106,7 @@ QDialog* LoginUsbTest::login(const QString& user, const QString& password)
     if (!m_dialog)
         m_dialog = new FingerprinterToolDialog;
     m_dialog->show();
-    auto* printers = m_dialog->findChild<QComboBox*>("SelectDeviceName");
-    printers->setCurrentIndex(printers->findText(m_stage->queue()));
-    if (printers->currentText() != m_stage->queue())
-        return nullptr;
-    m_dialog->findChild<QLineEdit*>("LoginUserName")->setText(user);
-    m_dialog->findChild<QLineEdit*>("LoginPassword")->setText(password);
-    QSignalSpy opened(m_dialog.data(), &FingerprinterToolDialog::roleWindowOpened);
-    QTest::mouseClick(m_dialog->findChild<QPushButton*>("Login"), Qt::LeftButton);
-    return opened.isEmpty() ? nullptr : opened.at(0).at(0).value<QDialog*>();
+    return click_login(*m_dialog, m_stage->queue(), user, password);
 }
 
 void LoginUsbTest::eachRoleLogsInOverUsb()
@@ -135,15 +129,15 @@ void LoginUsbTest::eachRoleLogsInOverUsb()
     QCOMPARE(window->metaObject()->className(), "SelectionFunctionDialog");
     QCOMPARE(gPermission, 1);
     QCOMPARE(QFileInfo(SaveFile + "/AdminList.bin").size(), qint64(sizeof(FileRecord_Tag)));
-    QCOMPARE(add_account(*pWork, m_stage->queue(), "aud1", "secret2", 2), 0);
+    QCOMPARE(add_account(*pWork, m_stage->queue(), kAuditor, "secret2", 2), 0);
     delete window;
 
     // The auditor: its own window.
-    window = login("aud1", "secret2");
+    window = login(QString::fromUtf8(kAuditor), "secret2");
     QVERIFY2(window, qPrintable(m_prompter->boxes.join("; ")));
     QCOMPARE(window->metaObject()->className(), "AuditorSelectionFunctionDialog");
     QCOMPARE(gPermission, 2);
-    QCOMPARE(login_log_lines(m_stage->stateText(), "aud1"), 1);
+    QCOMPARE(login_log_lines(m_stage->stateText(), kAuditor), 1);
     QVERIFY(m_prompter->boxes.isEmpty());
 }
 
@@ -228,7 +222,7 @@ void LoginUsbTest::ownPasswordChangesTwiceInOneRun()
     QVERIFY(login("sec1", "secret4"));
 
     // The auditor's panel does not compare with the held password.
-    window = login("aud1", "secret2");
+    window = login(QString::fromUtf8(kAuditor), "secret2");
     QVERIFY2(window, qPrintable(m_prompter->boxes.join("; ")));
     panel = window->findChild<QWidget*>("AuditorPasswordChangeUI");
     const char* auditor[4] = {"AuditorOldPasswordEditBox", "AuditorNewPasswordEditBox",
@@ -237,20 +231,14 @@ void LoginUsbTest::ownPasswordChangesTwiceInOneRun()
     QCOMPARE(m_prompter->boxes.last(), QString("修改密码|修改密码成功       "));
     QCOMPARE(gbpassWord, QString("secret5"));
     delete window;
-    QVERIFY(login("aud1", "secret5"));
+    QVERIFY(login(QString::fromUtf8(kAuditor), "secret5"));
 }
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (!testsupport::usb_emulation_loaded()) {
-        std::fprintf(stderr, "the USB emulation is not loaded: run with LD_LIBRARY_PATH naming its folder\n");
+    if (!tooltest::usb_test_ready())
         return 1;
-    }
-    if (!tooltest::use_usb_test_scheduler()) {
-        std::fprintf(stderr, "no CUPS scheduler answers\n");
-        return 1;
-    }
     LoginUsbTest test;
     return QTest::qExec(&test, argc, argv);
 }

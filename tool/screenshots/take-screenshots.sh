@@ -1,5 +1,5 @@
 #!/bin/bash
-# Pictures of KRVTool's login dialog and role windows under Xvfb, in Chinese
+# Pictures of KRVTool's login dialog, role windows and list panels under Xvfb, in Chinese
 # and English, at 100 % and 200 % scale.
 #   tool/screenshots/take-screenshots.sh BUILD_DIR OUT_DIR
 # BUILD_DIR is a configured build tree (the program krvtool_screenshots is

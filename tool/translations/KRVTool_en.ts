@@ -2,6 +2,277 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>AdminAuthorizesUI</name>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="70"/>
+        <source>  请输入新密码  </source>
+        <translation>Enter the new password</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="74"/>
+        <source>确认密码不能为空</source>
+        <translation>The confirmation may not be empty</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="78"/>
+        <source>密码错误                 </source>
+        <translation>The password and its confirmation differ</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="155"/>
+        <source>添加安全员</source>
+        <translation>Add Security Administrator</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="156"/>
+        <location filename="../AdminAuthorizesUI.cpp" line="214"/>
+        <source>添加审计员</source>
+        <translation>Add Auditor</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="158"/>
+        <location filename="../AdminAuthorizesUI.cpp" line="214"/>
+        <source>超级管理员不能添加审计员</source>
+        <translation>The super administrator cannot add auditors</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="161"/>
+        <source> 添加审计员失败,  最多可以添加10名审计员</source>
+        <translation>The auditor was not added: there can be at most 10 auditors</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="163"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="200"/>
+        <source> 一名超级管理员只允许添加一名管理员</source>
+        <translation>The super administrator may add only one security administrator</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="165"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="202"/>
+        <source> 添加安全员失败, 一名管理员最多可以添加另外两名安全员</source>
+        <translation>The security administrator was not added: an administrator may add at most two others</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="171"/>
+        <source>不能添加同名的安全员</source>
+        <translation>A security administrator of this name exists already</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="172"/>
+        <source>不能添加同名的审计员名</source>
+        <translation>An auditor of this name exists already</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="174"/>
+        <source>添加用户名</source>
+        <translation>Add User Name</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="175"/>
+        <source>安全员之间，审计员之间，安全员和审计员之间的名称不能相同 </source>
+        <translation>Security administrators and auditors must all have different names</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="178"/>
+        <source>  请输入用户名  </source>
+        <translation>Enter the user name</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="180"/>
+        <source>安全员用户名长度不能超过32个字符</source>
+        <translation>The security administrator&apos;s user name may be at most 32 bytes long (a Chinese character takes 3)</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="181"/>
+        <source>审计员用户名长度不能超过32个字符</source>
+        <translation>The auditor&apos;s user name may be at most 32 bytes long (a Chinese character takes 3)</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="183"/>
+        <source>用户名不能空字符</source>
+        <translation>The user name may not be only blanks</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="198"/>
+        <source>添加审计员失败</source>
+        <translation>The auditor was not added</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="215"/>
+        <source>修改密码</source>
+        <translation>Change Password</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="217"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="221"/>
+        <source>修改密码失败                   </source>
+        <translation>The password was not changed</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="222"/>
+        <source>修改密码成功                  </source>
+        <translation>The password was changed</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="230"/>
+        <source>删除安全员</source>
+        <translation>Delete Security Administrator</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="232"/>
+        <source> 删除安全员失败, 列表中的最后一名安全员不能被删除</source>
+        <translation>The security administrator was not deleted: the last one in the list cannot be deleted</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="234"/>
+        <source> 登录的安全员账号不能删除自身账号</source>
+        <translation>The security administrator was not deleted: the account logged in cannot delete itself</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="236"/>
+        <source>删除审计员</source>
+        <translation>Delete Auditor</translation>
+    </message>
+    <message>
+        <location filename="../AdminAuthorizesModel.cpp" line="237"/>
+        <source>删除审计员失败              </source>
+        <translation>The auditor was not deleted</translation>
+    </message>
+</context>
+<context>
+    <name>AdminAutitorDeleteUserDialog</name>
+    <message>
+        <location filename="../AdminAutitorDeleteUserDialog.cpp" line="13"/>
+        <source>删除用户</source>
+        <translation>Delete User</translation>
+    </message>
+    <message>
+        <location filename="../AdminAutitorDeleteUserDialog.cpp" line="39"/>
+        <source>删除审计员</source>
+        <translation>Delete Auditor</translation>
+    </message>
+    <message>
+        <location filename="../AdminAutitorDeleteUserDialog.cpp" line="39"/>
+        <source>删除安全员</source>
+        <translation>Delete Security Administrator</translation>
+    </message>
+</context>
+<context>
+    <name>AuditorMgnUI</name>
+    <message>
+        <source>打印</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>复印</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>扫描</source>
+        <translation>Scan</translation>
+    </message>
+    <message>
+        <source>传真</source>
+        <translation>Fax</translation>
+    </message>
+    <message>
+        <source>网络传真</source>
+        <translation>Network fax</translation>
+    </message>
+    <message>
+        <source>报告页</source>
+        <translation>Report page</translation>
+    </message>
+    <message>
+        <source>B5长边</source>
+        <translation>B5 long edge</translation>
+    </message>
+    <message>
+        <source>B6长边</source>
+        <translation>B6 long edge</translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>超级管理员</source>
+        <translation>Super administrator</translation>
+    </message>
+    <message>
+        <source>管理员</source>
+        <translation>Administrator</translation>
+    </message>
+    <message>
+        <source>审计员</source>
+        <translation>Auditor</translation>
+    </message>
+    <message>
+        <source>未知用户</source>
+        <translation>Unknown user</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>关掉</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Completed</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>时间,文印类别,端口,用户名,文档名,纸型,页数,结果</source>
+        <translation>Time,Job kind,Port,User name,Document name,Paper,Pages,Result</translation>
+    </message>
+    <message>
+        <source>设备权限, 用户权限, 复印权限</source>
+        <translation>Machine whitelist, User whitelist, Copy function</translation>
+    </message>
+    <message>
+        <source>登录时间, 登录用户, 登录权限</source>
+        <translation>Login time, User, Role</translation>
+    </message>
+    <message>
+        <source>从打印机读取日志失败，报告没有保存</source>
+        <translation>Reading the log from the printer failed; the report was not saved</translation>
+    </message>
+    <message>
+        <source>写文件失败，报告没有保存</source>
+        <translation>Writing the file failed; the report was not saved</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <source>计算机名</source>
+        <translation>Computer</translation>
+    </message>
+    <message>
+        <source>打印日志</source>
+        <translation>Print Log</translation>
+    </message>
+    <message>
+        <source>读FW文件错误!</source>
+        <translation>Reading the printer&apos;s log failed!</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
+    </message>
+</context>
+<context>
     <name>ChangePasswordDialog</name>
     <message>
         <location filename="../ChangePasswordDialog.cpp" line="15"/>
@@ -23,6 +294,104 @@
         <location filename="../ChangePasswordDialog.cpp" line="68"/>
         <source>输入的新密码和确认密码不相同</source>
         <translation>The new password and its confirmation differ</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceAuthorizesUI</name>
+    <message>
+        <location filename="../DeviceAuthorizesUI.cpp" line="38"/>
+        <source>搜索设备名</source>
+        <translation>Search PC ID</translation>
+    </message>
+    <message>
+        <location filename="../DeviceAuthorizesUI.cpp" line="39"/>
+        <source>电脑设备号（PC ID）</source>
+        <translation>PC ID</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="69"/>
+        <source>添加设备</source>
+        <translation>Add Machine</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="70"/>
+        <source>添加设备不能超过512</source>
+        <translation>The list cannot hold more than 512 machines</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="71"/>
+        <source>不能输入相同电脑设备号（PC ID）</source>
+        <translation>This PC ID is already listed</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="72"/>
+        <source>请填电脑设备号（PC ID）</source>
+        <translation>Enter the PC ID</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="73"/>
+        <source>硬件设备号（HD ID) 长度不能超过64字符</source>
+        <translation>The PC ID cannot be longer than 64 bytes</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="74"/>
+        <source>设备名不能空字符</source>
+        <translation>The PC ID cannot be only blanks</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="75"/>
+        <source>添加白名单</source>
+        <translation>Add to Whitelist</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="76"/>
+        <source>添加设备失败       </source>
+        <translation>The printer did not add the machine</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="77"/>
+        <source>删除白名单</source>
+        <translation>Delete from Whitelist</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="78"/>
+        <source>删除设备失败       </source>
+        <translation>The printer did not delete the machine; the entries from here on stay listed</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="79"/>
+        <source>搜索设备</source>
+        <translation>Search Machine</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="80"/>
+        <source>设备名不存在       </source>
+        <translation>No machine has this PC ID</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="81"/>
+        <source>设备白名单错误       </source>
+        <translation>A ticked entry has no PC ID or date</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="82"/>
+        <source>请填处理器设备号（CPU ID）</source>
+        <translation>Enter the CPU ID</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="83"/>
+        <source>处理器设备号（CPU ID）长度不能超过64字符</source>
+        <translation>The CPU ID cannot be longer than 64 bytes</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="263"/>
+        <source>修改设备</source>
+        <translation>Change Machine</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="264"/>
+        <source>修改设备失败       </source>
+        <translation>The printer did not change the machine</translation>
     </message>
 </context>
 <context>
@@ -98,6 +467,81 @@
     </message>
 </context>
 <context>
+    <name>NormalUserAuthorizesUI</name>
+    <message>
+        <location filename="../NormalUserAuthorizesUI.cpp" line="14"/>
+        <source>搜索用户名</source>
+        <translation>Search user name</translation>
+    </message>
+    <message>
+        <location filename="../NormalUserAuthorizesUI.cpp" line="15"/>
+        <source>用户名</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="101"/>
+        <location filename="../WhitelistModel.cpp" line="107"/>
+        <source>添加用户名</source>
+        <translation>Add User</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="102"/>
+        <source>添加用户名不能超过512位</source>
+        <translation>The list cannot hold more than 512 users</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="103"/>
+        <source>不能输入相同用户名</source>
+        <translation>This user name is already listed</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="105"/>
+        <source>用户名长度不能超过32字符</source>
+        <translation>The user name cannot be longer than 32 bytes of UTF-8</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="106"/>
+        <source>用户名不能空字符</source>
+        <translation>The user name cannot be only blanks</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="108"/>
+        <source>添加用户名失败</source>
+        <translation>The printer did not add the user</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="109"/>
+        <source>删除用户名</source>
+        <translation>Delete User</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="110"/>
+        <source>删除用户名失败       </source>
+        <translation>The printer did not delete the user; the names from here on stay listed</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="111"/>
+        <source>搜索用户</source>
+        <translation>Search User</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="112"/>
+        <source>用户名不存在</source>
+        <translation>No user has this name</translation>
+    </message>
+</context>
+<context>
+    <name>OpenClose</name>
+    <message>
+        <source>开启</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Off</translation>
+    </message>
+</context>
+<context>
     <name>OwnPasswordPanel</name>
     <message>
         <location filename="../PasswordChangeUI.cpp" line="43"/>
@@ -113,6 +557,14 @@
         <location filename="../PasswordChangeUI.cpp" line="54"/>
         <source>修改密码成功       </source>
         <translation>The password has been changed</translation>
+    </message>
+</context>
+<context>
+    <name>PCInfoDialog</name>
+    <message>
+        <location filename="../PCInfoDialog.cpp" line="14"/>
+        <source> 详细信息</source>
+        <translation>Details</translation>
     </message>
 </context>
 <context>
@@ -189,6 +641,17 @@
         <location filename="../PathErrorMessage.cpp" line="20"/>
         <source>此目录不能存放文件,重新选择存放位置</source>
         <translation>Files cannot be stored in this folder; choose another location</translation>
+    </message>
+</context>
+<context>
+    <name>SecurityFuncSettingUI</name>
+    <message>
+        <source>安全功能设置</source>
+        <translation>Security Functions</translation>
+    </message>
+    <message>
+        <source>设置失败，安全功能保持原状</source>
+        <translation>The printer did not take the change; the security function stays as it was</translation>
     </message>
 </context>
 <context>
@@ -495,6 +958,102 @@
         <location filename="../StatusTexts.cpp" line="115"/>
         <source>ResStr_DMA_Error</source>
         <translation>DMA error</translation>
+    </message>
+</context>
+<context>
+    <name>WhitelistPanel</name>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="340"/>
+        <location filename="../WhitelistPanel.cpp" line="232"/>
+        <source>保存文件</source>
+        <translation>Save File</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="368"/>
+        <source>写文件错误，列表没有导出</source>
+        <translation>The file could not be written; the list was not exported</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="374"/>
+        <location filename="../WhitelistPanel.cpp" line="243"/>
+        <source>打开文件</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="377"/>
+        <location filename="../WhitelistModel.cpp" line="382"/>
+        <source>打开文件错误!</source>
+        <translation>The file cannot be opened!</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="379"/>
+        <source>文件太大，不是白名单文件</source>
+        <translation>The file is too large to be a whitelist</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="393"/>
+        <source>第%1行：%2</source>
+        <translation>Line %1: %2</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="410"/>
+        <source>格式错误（引号不成对）</source>
+        <translation>format error (a quote is not closed)</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="416"/>
+        <source>格式错误（字段数目不对）</source>
+        <translation>format error (wrong number of fields)</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="425"/>
+        <source>不是有效的UTF-8文本</source>
+        <translation>not valid UTF-8 text</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="435"/>
+        <source>名称为空</source>
+        <translation>the name is empty</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="447"/>
+        <source>日期时间格式错误</source>
+        <translation>the date is not of the form yyyy.MM.dd_hh:mm:ss</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="461"/>
+        <source>第%1行：%2，导入已停止</source>
+        <translation>Line %1: %2; the import stopped there</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="473"/>
+        <source>文件中没有白名单</source>
+        <translation>The file holds no whitelist entries</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="474"/>
+        <source>已导入%1项，已在列表中%2项，有错误的行%3行</source>
+        <translation>%1 imported, %2 already listed, %3 lines with errors</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="481"/>
+        <source>读文件(格式)错误!</source>
+        <translation>File format errors:</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="484"/>
+        <source>……另有%1行未导入</source>
+        <translation>... and %1 more lines not imported</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistModel.cpp" line="486"/>
+        <source>导入文件</source>
+        <translation>Import File</translation>
+    </message>
+    <message>
+        <location filename="../WhitelistPanel.cpp" line="68"/>
+        <source>日期时间</source>
+        <translation>Date and time</translation>
     </message>
 </context>
 </TS>
