@@ -10,7 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
+#include <cstdlib>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <ostream>
 #include <thread>
 
@@ -136,6 +141,33 @@ TEST(Scan, CancelFromAnotherThreadAbortsThePage)
     // The scanner was unlocked: the next scan runs.
     const ScanRun again = bench.scan({0, kGray, 4, true}, "after");
     EXPECT_EQ(again.result, SCAN_OK);
+}
+
+// Another client holding the scanner's lock makes it busy; once that client
+// is gone the scanner serves again.
+TEST(Scan, ScannerLockedByAnotherClientIsBusy)
+{
+    if (kTransport != Transport::Tcp)
+        GTEST_SKIP() << "a second client is reached over TCP";
+    ScanBench bench;
+    ASSERT_TRUE(bench.ok()) << bench.error();
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to {};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(uint16_t(std::atoi(std::getenv("ZELTRAK_SCAN_PORT"))));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    const char lock[8] = {'S', 'l', 0, 0, 0, 0, 0, 0};
+    char answer[8] = {};
+    ASSERT_EQ(::write(fd, lock, sizeof lock), 8);
+    ASSERT_EQ(::recv(fd, answer, sizeof answer, MSG_WAITALL), 8);
+    ASSERT_EQ(std::string(answer, 2), std::string("s\0", 2));
+
+    const ScanRun busy = bench.scan({0, kGray, 4, true}, "busy");
+    EXPECT_EQ(busy.result, SCAN_BUSY);
+    EXPECT_EQ(busy.progress, std::vector<int>{-3});
+    ::close(fd);
+    EXPECT_TRUE(testsupport::wait_until([&] { return bench.scan({0, kGray, 4, true}, "free").result == SCAN_OK; }));
 }
 
 struct FaultCase {
