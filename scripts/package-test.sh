@@ -210,6 +210,8 @@ ppd_name=$(awk -v m="/$model.ppd" 'index($1, m) {print $1; exit}' "$logs/lpinfo-
 
 step "10. The simulated printer (zeltrak-simulators) and its device ID"
 mkdir -p "$work/received"
+# The port files of an earlier run must not pass for this printer's.
+rm -f "$logs/printer.port" "$logs/printer.snmp"
 /usr/bin/zeltrak-printersim --port 0 --dir "$work/received" --port-file "$logs/printer.port" \
     --snmp-port 0 --snmp-port-file "$logs/printer.snmp" --model PC520DN \
     >"$logs/printer.out" 2>"$logs/printer.err" &
