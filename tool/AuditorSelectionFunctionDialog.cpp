@@ -1,6 +1,7 @@
 // The auditor's main window.
 #include "AuditorSelectionFunctionDialog.h"
 
+#include "AuditorMgnUI.h"
 #include "PanelFrame.h"
 #include "PanelIndexFile.h"
 #include "PasswordChangeUI.h"

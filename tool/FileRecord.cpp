@@ -54,14 +54,20 @@ int digits(const char* text, int from, int count)
 
 QString date_text(const char* d)
 {
+    return time_text(d, "_");
+}
+
+QString time_text(const char* d, const char* between)
+{
     char field[15] = {};
     std::strncpy(field, d, 14);
     for (char& c : field)
         if (c == '\0')
             c = '0';
     field[14] = '\0';
-    return QString::asprintf("%04d.%02d.%02d_%02d:%02d:%02d", digits(field, 0, 4), digits(field, 4, 2),
-                             digits(field, 6, 2), digits(field, 8, 2), digits(field, 10, 2), digits(field, 12, 2));
+    return QString::asprintf("%04d.%02d.%02d%s%02d:%02d:%02d", digits(field, 0, 4), digits(field, 4, 2),
+                             digits(field, 6, 2), between, digits(field, 8, 2), digits(field, 10, 2),
+                             digits(field, 12, 2));
 }
 
 int32_t date_sort_key(const char* d)

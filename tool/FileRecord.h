@@ -33,6 +33,8 @@ static_assert(offsetof(FileRecord_Tag, checked) == 10296);
 // "%04d.%02d.%02d_%02d:%02d:%02d" from the 14 digits of a printer's time
 // field (the digits as they are when the field is shorter or damaged).
 QString date_text(const char* digits14);
+// The same with between standing between the date and the time of day.
+QString time_text(const char* digits14, const char* between);
 // The lists' sort key from the same digits: year + 100 x month + day +
 // 10000 x hour + 100 x minute + second.
 int32_t date_sort_key(const char* digits14);

@@ -17,16 +17,3 @@ protected:
 private:
     QPixmap m_background;
 };
-
-// The panels still to be filled: switches, audit logs.
-class SecurityFuncSettingUI : public PanelFrame {
-    Q_OBJECT
-public:
-    explicit SecurityFuncSettingUI(QWidget* parent)
-        : PanelFrame(parent, "SecurityFuncSettingUI", ":/image/SecurityUI.png") {}
-};
-class AuditorMgnUI : public PanelFrame {
-    Q_OBJECT
-public:
-    explicit AuditorMgnUI(QWidget* parent) : PanelFrame(parent, "AuditorMgnUI", ":/image/AuditorDailyMgnUI.png") {}
-};

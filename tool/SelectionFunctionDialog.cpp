@@ -9,6 +9,7 @@
 #include "PanelIndexFile.h"
 #include "PasswordChangeUI.h"
 #include "Prompter.h"
+#include "SecurityFuncSettingUI.h"
 
 #include <QPushButton>
 

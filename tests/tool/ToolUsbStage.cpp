@@ -5,6 +5,9 @@
 #include "PrivateCupsd.h"
 #include "ProgramRun.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <cups/cups.h>
 
 #include <cstdio>
@@ -53,6 +56,13 @@ void ToolUsbStage::setFaults(const std::string& lines)
     testsupport::replace_file(m_faultsFile, lines);
 }
 
+bool ToolUsbStage::restartWithState(const std::string& text)
+{
+    m_printer->stop();
+    testsupport::write_file(m_bench.jobDir() + "/printer-state", text);
+    return m_printer->restart();
+}
+
 bool use_usb_test_scheduler()
 {
     const std::string shared = std::string(ZELTRAK_USB_TEST_CUPSD) + "/run/cups.sock";
@@ -77,6 +87,12 @@ bool usb_test_ready()
         return false;
     }
     return true;
+}
+
+bool use_tool_home(const QString& path)
+{
+    qputenv("HOME", QFile::encodeName(path));
+    return QDir::setCurrent(path);
 }
 
 }  // namespace tooltest

@@ -29,6 +29,9 @@ public:
     // printer takes it before its next command, and counts from there.
     void setFaults(const std::string& lines);
     testsupport::PrinterSim& printer() { return *m_printer; }
+    // Stops the printer, puts text in place of its state file (the
+    // simulator's state file format) and starts it again; its logins end.
+    bool restartWithState(const std::string& text);
 
 private:
     testsupport::UsbBench m_bench;
@@ -47,5 +50,8 @@ bool use_usb_test_scheduler();
 // emulated libusb loaded and a scheduler (use_usb_test_scheduler); false,
 // with the reason on standard error, when either is missing.
 bool usb_test_ready();
+
+// Makes path the tool's $HOME and the working folder.
+bool use_tool_home(const QString& path);
 
 }  // namespace tooltest

@@ -158,6 +158,121 @@
     </message>
 </context>
 <context>
+    <name>AuditorMgnUI</name>
+    <message>
+        <source>打印</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>复印</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>扫描</source>
+        <translation>Scan</translation>
+    </message>
+    <message>
+        <source>传真</source>
+        <translation>Fax</translation>
+    </message>
+    <message>
+        <source>网络传真</source>
+        <translation>Network fax</translation>
+    </message>
+    <message>
+        <source>报告页</source>
+        <translation>Report page</translation>
+    </message>
+    <message>
+        <source>B5长边</source>
+        <translation>B5 long edge</translation>
+    </message>
+    <message>
+        <source>B6长边</source>
+        <translation>B6 long edge</translation>
+    </message>
+    <message>
+        <source>自定义</source>
+        <translation>Custom</translation>
+    </message>
+    <message>
+        <source>超级管理员</source>
+        <translation>Super administrator</translation>
+    </message>
+    <message>
+        <source>管理员</source>
+        <translation>Administrator</translation>
+    </message>
+    <message>
+        <source>审计员</source>
+        <translation>Auditor</translation>
+    </message>
+    <message>
+        <source>未知用户</source>
+        <translation>Unknown user</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>关掉</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Completed</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancelled</translation>
+    </message>
+    <message>
+        <source>时间,文印类别,端口,用户名,文档名,纸型,页数,结果</source>
+        <translation>Time,Job kind,Port,User name,Document name,Paper,Pages,Result</translation>
+    </message>
+    <message>
+        <source>设备权限, 用户权限, 复印权限</source>
+        <translation>Machine whitelist, User whitelist, Copy function</translation>
+    </message>
+    <message>
+        <source>登录时间, 登录用户, 登录权限</source>
+        <translation>Login time, User, Role</translation>
+    </message>
+    <message>
+        <source>从打印机读取日志失败，报告没有保存</source>
+        <translation>Reading the log from the printer failed; the report was not saved</translation>
+    </message>
+    <message>
+        <source>写文件失败，报告没有保存</source>
+        <translation>Writing the file failed; the report was not saved</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <source>计算机名</source>
+        <translation>Computer</translation>
+    </message>
+    <message>
+        <source>打印日志</source>
+        <translation>Print Log</translation>
+    </message>
+    <message>
+        <source>读FW文件错误!</source>
+        <translation>Reading the printer&apos;s log failed!</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save File</translation>
+    </message>
+</context>
+<context>
     <name>ChangePasswordDialog</name>
     <message>
         <location filename="../ChangePasswordDialog.cpp" line="15"/>
@@ -416,6 +531,17 @@
     </message>
 </context>
 <context>
+    <name>OpenClose</name>
+    <message>
+        <source>开启</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>关闭</source>
+        <translation>Off</translation>
+    </message>
+</context>
+<context>
     <name>OwnPasswordPanel</name>
     <message>
         <location filename="../PasswordChangeUI.cpp" line="43"/>
@@ -515,6 +641,17 @@
         <location filename="../PathErrorMessage.cpp" line="20"/>
         <source>此目录不能存放文件,重新选择存放位置</source>
         <translation>Files cannot be stored in this folder; choose another location</translation>
+    </message>
+</context>
+<context>
+    <name>SecurityFuncSettingUI</name>
+    <message>
+        <source>安全功能设置</source>
+        <translation>Security Functions</translation>
+    </message>
+    <message>
+        <source>设置失败，安全功能保持原状</source>
+        <translation>The printer did not take the change; the security function stays as it was</translation>
     </message>
 </context>
 <context>
