@@ -36,6 +36,11 @@ int snmp_port()
     return setting_or("ZELTRAK_SNMP_PORT", kSnmpPort, 65535);
 }
 
+int scan_port()
+{
+    return setting_or("ZELTRAK_SCAN_PORT", kScanPort, 65535);
+}
+
 int connect_timeout_ms()
 {
     return setting_or("ZELTRAK_NET_CONNECT_MS", kConnectTimeoutMs, INT_MAX);

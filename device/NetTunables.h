@@ -6,6 +6,8 @@ namespace zeltrak::net {
 // The printer's raw port (job streams and command packets) and its SNMP agent.
 inline constexpr int kRawPort = 9100;
 inline constexpr int kSnmpPort = 161;
+// The scanner's port of a network MFP (the scan session's 8-byte commands).
+inline constexpr int kScanPort = 53010;
 
 // Waits of the TCP transport, and the slack of an SNMP exchange beyond one
 // second per address asked.
@@ -20,6 +22,7 @@ inline constexpr int kSnmpSlackMs = 4000;
 // time-out. Installed builds always use the constants.
 int raw_port();           // ZELTRAK_RAW_PORT
 int snmp_port();          // ZELTRAK_SNMP_PORT
+int scan_port();          // ZELTRAK_SCAN_PORT
 int connect_timeout_ms(); // ZELTRAK_NET_CONNECT_MS
 int write_timeout_ms();   // ZELTRAK_NET_WRITE_MS
 int read_timeout_ms();    // ZELTRAK_NET_READ_MS

@@ -27,8 +27,8 @@ int parse_port(const char* text, int& port)
 // The options that take a value, and where the value goes.
 int set_value(PrinterOptions& p, const std::string& name, const char* value, std::string& error)
 {
-    if (name == "--port" || name == "--snmp-port") {
-        int& port = name == "--port" ? p.port : p.snmpPort;
+    if (name == "--port" || name == "--snmp-port" || name == "--scan-port") {
+        int& port = name == "--port" ? p.port : name == "--snmp-port" ? p.snmpPort : p.scanPort;
         if (parse_port(value, port) != 0) {
             error = "bad port: " + std::string(value);
             return -1;
@@ -39,6 +39,10 @@ int set_value(PrinterOptions& p, const std::string& name, const char* value, std
         p.portFile = value;
     } else if (name == "--snmp-port-file") {
         p.snmpPortFile = value;
+    } else if (name == "--scan-port-file") {
+        p.scanPortFile = value;
+    } else if (name == "--scan-faults") {
+        p.scanFaultsFile = value;
     } else if (name == "--address") {
         p.address = value;
     } else if (name == "--model") {
@@ -88,6 +92,10 @@ int check(const PrinterSimOptions& options, std::string& error)
             error = "--snmp-port-file needs --snmp-port";
             return -1;
         }
+        if ((!p.scanPortFile.empty() || !p.scanFaultsFile.empty()) && p.scanPort == kNoScanner) {
+            error = "--scan-port-file and --scan-faults need --scan-port";
+            return -1;
+        }
     }
     return 0;
 }
@@ -101,7 +109,8 @@ void print_usage(const char* program)
                  "PRINTER: [--address ADDR] [--port N] [--dir DIR] [--port-file FILE]\n"
                  "         [--snmp-port N] [--snmp-port-file FILE] [--model MODEL]\n"
                  "         [--device-id-file FILE] [--status-file FILE] [--usb-socket PATH]\n"
-                 "         [--first-bytes-ms MS] [--faults FILE]\n"
+                 "         [--first-bytes-ms MS] [--faults FILE] [--scan-port N]\n"
+                 "         [--scan-port-file FILE] [--scan-faults FILE]\n"
                  "  Plays printers of the model table on loopback. Each listens on ADDR:N\n"
                  "  (default 127.0.0.1:9100) like a printer's raw port, saves each job\n"
                  "  connection to DIR/job-K.bin and prints 'received job-K.bin BYTES', then\n"
@@ -120,6 +129,11 @@ void print_usage(const char* program)
                  "  --usb-socket serves the USB emulation's device (sim/usb) on that UNIX\n"
                  "  socket: command packets over control requests, print data over bulk\n"
                  "  out into DIR/usb/job-K.bin.\n"
+                 "  --scan-port serves the scanner (53010 on a printer; 0 picks a free port)\n"
+                 "  with a computed test page at the asked geometry, raw or JPEG; the fault\n"
+                 "  switches of --scan-faults (busy N, warmup N, oversize N, cut P,\n"
+                 "  corrupt-jpeg, narrow-jpeg; one a line) are read again whenever the\n"
+                 "  file changes.\n"
                  "  --faults FILE: faults of single commands, one a line, read again before\n"
                  "  every command when the file changed (a change restarts the counts):\n"
                  "  'refuse NAME N' (the Nth request, 0 or * every one), 'third-attempt\n"

@@ -7,6 +7,7 @@
 namespace zeltrak::sim {
 
 inline constexpr int kNoSnmpAgent = -1;
+inline constexpr int kNoScanner = -1;
 
 struct PrinterOptions {
     std::string address = "127.0.0.1";  // IPv4 or IPv6 text; both ports bind here
@@ -18,6 +19,11 @@ struct PrinterOptions {
     // printers share port 161).
     int snmpPort = kNoSnmpAgent;
     std::string snmpPortFile;
+    // kNoScanner: none; 0: a free port. Its fault switches come from
+    // scanFaultsFile (ScanFaults.h) when that is set.
+    int scanPort = kNoScanner;
+    std::string scanPortFile;
+    std::string scanFaultsFile;
     std::string model;                  // model text or model word; empty: the default model
     std::string deviceIdFile;           // when it exists: the whole device ID, re-read per request
     std::string statusFile;             // when it exists: the 108-byte status record, re-read per request

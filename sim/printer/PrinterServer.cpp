@@ -7,6 +7,8 @@
 #include "PortFile.h"
 #include "PrinterModel.h"
 #include "RawPort.h"
+#include "ScanPort.h"
+#include "ScannerDevice.h"
 #include "SnmpAgent.h"
 #include "StopSignal.h"
 #include "TcpListener.h"
@@ -30,6 +32,8 @@ struct Printer {
     {
     }
 
+    bool hasScanner() const { return options.scanPort != kNoScanner; }
+
     PrinterOptions options;
     JobStore store;
     TcpListener listener;
@@ -37,6 +41,8 @@ struct Printer {
     DeviceIdSource source;
     // The command side; its accounts, lists and logs live in JOBDIR/printer-state.
     devicecmd::PrinterCommands commands;
+    TcpListener scanListener;
+    std::unique_ptr<ScannerDevice> scanner;  // with --scan-port; outlives the USB side's use of it
     std::unique_ptr<UsbPort> usb;  // serving from bind_printer on
     std::string prefix;  // before each report line; empty for a lone printer
 };
@@ -60,7 +66,14 @@ int bind_printer(Printer& p, int& sharedSnmpPort, std::string& error)
     }
     if (!p.commands.ok())
         complain(p.prefix + "starting from the factory state: " + p.commands.error());
-    p.usb = std::make_unique<UsbPort>(o.usbSocket, o.jobDir, p.commands, p.source);
+    if (p.hasScanner()) {
+        p.scanner = std::make_unique<ScannerDevice>(o.scanFaultsFile, p.prefix);
+        if (p.scanListener.listen_on(o.address, o.scanPort, error) != 0) {
+            error = "cannot serve the scanner on " + error;
+            return -1;
+        }
+    }
+    p.usb = std::make_unique<UsbPort>(o.usbSocket, o.jobDir, p.commands, p.source, p.scanner.get());
     if (!p.usb->ok()) {
         error = "cannot serve USB on " + o.usbSocket;
         return -1;
@@ -83,6 +96,8 @@ int publish_ports(const Printer& p, std::string& error)
     if (!o.portFile.empty() && write_port_file(o.portFile, p.listener.port(), error) != 0)
         return -1;
     if (!o.snmpPortFile.empty() && write_port_file(o.snmpPortFile, p.agent.port(), error) != 0)
+        return -1;
+    if (!o.scanPortFile.empty() && write_port_file(o.scanPortFile, p.scanListener.port(), error) != 0)
         return -1;
     return 0;
 }
@@ -114,6 +129,8 @@ int PrinterServer::run()
                            p->options.jobDir;
         if (p->options.snmpPort != kNoSnmpAgent)
             line += ", SNMP on udp " + where(p->options.address, p->agent.port());
+        if (p->hasScanner())
+            line += ", scanner on " + where(p->options.address, p->scanListener.port());
         complain(p->prefix + line);
     }
 
@@ -132,6 +149,13 @@ int PrinterServer::run()
                                p->options.firstBytesMs, e) != 0)
                 fail(p->prefix, e);
         });
+        if (p->hasScanner()) {
+            threads.emplace_back([p, &fail] {
+                std::string e;
+                if (serve_scan_port(p->scanListener, *p->scanner, e) != 0)
+                    fail(p->prefix, e);
+            });
+        }
         if (p->options.snmpPort != kNoSnmpAgent) {
             threads.emplace_back([p, &fail] {
                 std::string e;

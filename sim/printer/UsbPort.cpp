@@ -25,8 +25,9 @@ constexpr int kPollMs = 200;
 }  // namespace
 
 UsbPort::UsbPort(std::string socketPath, const std::string& jobDir, devicecmd::PrinterCommands& commands,
-                 DeviceIdSource& status)
-    : m_path(std::move(socketPath)), m_store(jobDir + "/usb"), m_commands(commands), m_status(status)
+                 DeviceIdSource& status, ScannerDevice* scanner)
+    : m_path(std::move(socketPath)), m_store(jobDir + "/usb"), m_commands(commands), m_status(status),
+      m_scanner(scanner)
 {
     if (m_path.empty())
         return;
@@ -84,7 +85,7 @@ void UsbPort::serve()
         if (fds[0].revents & POLLIN) {
             int client = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
             if (client >= 0)
-                sessions.emplace(client, std::make_unique<UsbSession>(m_store, m_commands, m_status));
+                sessions.emplace(client, std::make_unique<UsbSession>(m_store, m_commands, m_status, m_scanner));
         }
         for (size_t i = 1; i < fds.size(); ++i) {
             if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))

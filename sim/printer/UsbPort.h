@@ -10,6 +10,7 @@
 namespace zeltrak::sim {
 
 class DeviceIdSource;
+class ScannerDevice;
 
 namespace devicecmd {
 class PrinterCommands;
@@ -22,8 +23,9 @@ class UsbPort {
 public:
     // Command packets are answered by `commands`, which also logs every job;
     // `status` shows the printer printing while a USB job comes in.
+    // `scanner` (may be null) answers the bulk pipes of interface 0.
     UsbPort(std::string socketPath, const std::string& jobDir, devicecmd::PrinterCommands& commands,
-            DeviceIdSource& status);
+            DeviceIdSource& status, ScannerDevice* scanner);
     // Stops serving and removes the socket file.
     ~UsbPort();
     UsbPort(const UsbPort&) = delete;
@@ -40,6 +42,7 @@ private:
     JobStore m_store;
     devicecmd::PrinterCommands& m_commands;
     DeviceIdSource& m_status;
+    ScannerDevice* m_scanner;
     int m_listenFd = -1;
     bool m_ok = true;
     std::atomic<bool> m_stop{false};

@@ -7,6 +7,8 @@
 #include "DeviceIdSource.h"
 #include "PrintJobLog.h"
 #include "PrinterCommands.h"
+#include "ScannerDevice.h"
+#include "UsbScanBridge.h"
 
 #include <string>
 
@@ -18,12 +20,37 @@ namespace {
 constexpr int kErrorIo = -1;
 constexpr int kErrorInvalid = -2;
 constexpr int kErrorTimeout = -7;
+// How long a bulk-in transfer waits for the scanner to say something.
+constexpr int kScannerWaitMs = 5000;
 
 }  // namespace
+
+UsbSession::UsbSession(JobStore& store, devicecmd::PrinterCommands& commands, DeviceIdSource& status,
+                       ScannerDevice* scanner)
+    : m_store(store), m_commands(commands), m_status(status), m_control(commands), m_bulk(commands),
+      m_scanner(scanner)
+{
+}
 
 UsbSession::~UsbSession()
 {
     finish();
+}
+
+bool UsbSession::serve_scanner(int fd, char op, const std::string& payload, size_t wanted)
+{
+    if (!m_scanner)
+        return usbwire::send_answer(fd, kErrorIo, "");
+    if (!m_scan)
+        m_scan = std::make_unique<UsbScanBridge>(*m_scanner);
+    if (op == usbwire::kScanBulkOut) {
+        m_scan->bulk_out(payload);
+        return usbwire::send_answer(fd, static_cast<int32_t>(payload.size()), "");
+    }
+    std::string data;
+    if (!m_scan->bulk_in(wanted, kScannerWaitMs, data))
+        return usbwire::send_answer(fd, kErrorIo, "");
+    return usbwire::send_answer(fd, static_cast<int32_t>(data.size()), data);
 }
 
 int UsbSession::store_print_data(const std::string& data)
@@ -50,7 +77,7 @@ bool UsbSession::serve(int fd)
     std::string payload;
     if (!usbwire::receive_request(fd, op, payload))
         return false;
-    const bool in = op == usbwire::kControlIn || op == usbwire::kBulkIn;
+    const bool in = op == usbwire::kControlIn || op == usbwire::kBulkIn || op == usbwire::kScanBulkIn;
     if (in && payload.size() != 4)
         return usbwire::send_answer(fd, kErrorInvalid, "");
     const size_t wanted = in ? usbwire::get_u32(reinterpret_cast<const unsigned char*>(payload.data())) : 0;
@@ -79,6 +106,9 @@ bool UsbSession::serve(int fd)
         std::string reply = m_bulk.reply(wanted);
         return usbwire::send_answer(fd, static_cast<int32_t>(reply.size()), reply);
     }
+    case usbwire::kScanBulkOut:
+    case usbwire::kScanBulkIn:
+        return serve_scanner(fd, op, payload, wanted);
     default:
         return usbwire::send_answer(fd, kErrorInvalid, "");
     }

@@ -4,9 +4,13 @@
 #include "CommandResponder.h"
 #include "JobStore.h"
 
+#include <memory>
+
 namespace zeltrak::sim {
 
 class DeviceIdSource;
+class ScannerDevice;
+class UsbScanBridge;
 
 namespace devicecmd {
 class PrinterCommands;
@@ -15,13 +19,12 @@ class PrinterCommands;
 // Control requests carry the command channel: command packets out, replies
 // in. Bulk-out data that are not a command packet are print data and go into
 // one job file per session; a command packet on bulk out is answered on bulk
-// in.
+// in. The bulk pipes of interface 0 lead to the scanner, when the printer
+// has one (else they fail with an I/O error).
 class UsbSession {
 public:
-    UsbSession(JobStore& store, devicecmd::PrinterCommands& commands, DeviceIdSource& status)
-        : m_store(store), m_commands(commands), m_status(status), m_control(commands), m_bulk(commands)
-    {
-    }
+    UsbSession(JobStore& store, devicecmd::PrinterCommands& commands, DeviceIdSource& status,
+               ScannerDevice* scanner);
     ~UsbSession();
     UsbSession(const UsbSession&) = delete;
     UsbSession& operator=(const UsbSession&) = delete;
@@ -36,6 +39,7 @@ public:
 
 private:
     int store_print_data(const std::string& data);
+    bool serve_scanner(int fd, char op, const std::string& payload, size_t wanted);
 
     JobStore& m_store;
     devicecmd::PrinterCommands& m_commands;
@@ -44,6 +48,8 @@ private:
     bool m_hasJob = false;
     CommandResponder m_control;
     CommandResponder m_bulk;
+    ScannerDevice* m_scanner;
+    std::unique_ptr<UsbScanBridge> m_scan;  // from the first scanner transfer on
 };
 
 }  // namespace zeltrak::sim

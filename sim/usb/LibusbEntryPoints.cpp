@@ -584,8 +584,9 @@ int LIBUSB_CALL libusb_bulk_transfer(libusb_device_handle* dev_handle, unsigned 
         r = LIBUSB_ERROR_TIMEOUT;
     } else {
         guard.unlock();
-        r = out ? dev_handle->link->send(zeltrak::usbwire::kBulkOut, data, static_cast<size_t>(length))
-                : dev_handle->link->receive(zeltrak::usbwire::kBulkIn, data, static_cast<size_t>(length));
+        const char op = zeltrak::usbwire::bulk_op(interface, out);
+        r = out ? dev_handle->link->send(op, data, static_cast<size_t>(length))
+                : dev_handle->link->receive(op, data, static_cast<size_t>(length));
         guard.lock();
         // A printer with nothing to say lets the read run into its time-out.
         if (!out && r == 0)

@@ -20,9 +20,19 @@ namespace zeltrak::usbwire {
 enum Op : char {
     kControlOut = 'C',  // vendor request 0x4D: a command packet for the printer
     kControlIn = 'c',   // vendor request 0x00: the printer's reply
-    kBulkOut = 'B',     // bulk-out endpoint
-    kBulkIn = 'b',      // bulk-in endpoint
+    kBulkOut = 'B',     // bulk-out endpoint of interface 1 (print data, command packets)
+    kBulkIn = 'b',      // bulk-in endpoint of interface 1
+    kScanBulkOut = 'D', // bulk-out endpoint of interface 0, where the scanner listens
+    kScanBulkIn = 'd',  // bulk-in endpoint of interface 0
 };
+
+// The bulk operation of an interface's endpoint in one direction.
+inline char bulk_op(int interface, bool out)
+{
+    if (interface == 0)
+        return out ? kScanBulkOut : kScanBulkIn;
+    return out ? kBulkOut : kBulkIn;
+}
 
 // Refuses frames beyond this size: the emulation never sends more than a
 // control transfer (64 KiB) or a bulk chunk.

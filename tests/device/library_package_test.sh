@@ -25,11 +25,13 @@ for symbol in 'log_init()' 'pklog(char const*, ...)' 'appSettings(' 'FileLocker:
     'cups_resolve_uri(' 'cups_get_job(' 'cups_get_job_with_request(' 'cups_get_printer_status(char const*)' \
     'cups_getDevices(' 'cups_usb_getDeviceID(char*, int)' 'UIConfig::getpidvid(' 'UIConfig::getModelSerial(' \
     'UIConfig::isDeviceSupported(' 'log_file' 'gPkLog' 'snmp_get_deviceid(char const*, char*, int)' \
-    'snmpGetDeviceID(char const*, char*, int)' 'typeinfo for PkConfig' 'typeinfo for SMConfig'; do
+    'snmpGetDeviceID(char const*, char*, int)' 'typeinfo for PkConfig' 'typeinfo for SMConfig' \
+    'ScannerApp::scan(Printer_struct*, ScanSettings*)' 'ScannerApp::set_cancel(bool)' 'ScannerApi::lock()' \
+    'RawToBmp::trans_header(char*, int, ImageInfo*)' 'compute_scan_geometry(ScanSettings*)'; do
     grep -qF -- "$symbol" <<<"$exports" || fail "not exported: $symbol"
 done
 for symbol in 'zeltrak::paths::resolve' 'zeltrak::open_regular_nofollow' 'zeltrak::run_program' \
-    'zeltrak::log_line' 'zeltrak::supported_models' 'zeltrak::register_builtin_transports' 'zeltrak::copy_text'; do
+    'zeltrak::log_line' 'zeltrak::supported_models' 'Trans_jpg::' 'ImageTrans::' 'jpeg_error_init' 'zeltrak::register_builtin_transports' 'zeltrak::copy_text'; do
     grep -qF -- "$symbol" <<<"$exports" && fail "exported but internal: $symbol"
 done
 
@@ -45,10 +47,11 @@ DESTDIR=$stage cmake --install "$build" >"$stage.log" 2>&1 || { cat "$stage.log"
 pc=$stage/usr/lib/pkgconfig/zeltrak.pc
 [ -f "$pc" ] || fail "no /usr/lib/pkgconfig/zeltrak.pc"
 for header in zeltrak.h common/Log.h common/FileLocker.h device/DeviceIO.h device/DeviceManager.h \
-    device/TransportRegistry.h device/CupsQueues.h device/UIConfig.h; do
+    device/TransportRegistry.h device/CupsQueues.h device/UIConfig.h scan/ScannerApp.h scan/ScanSettings.h; do
     [ -f "$stage$includedir/zeltrak/$header" ] || fail "no header $includedir/zeltrak/$header"
 done
 [ -e "$stage$includedir/zeltrak/common/SystemPaths.h" ] && fail "internal header SystemPaths.h installed"
+[ -e "$stage$includedir/zeltrak/scan/Trans_jpg.h" ] && fail "internal header Trans_jpg.h installed"
 
 if [ -f "$pc" ]; then
     export PKG_CONFIG_PATH=$stage/usr/lib/pkgconfig
@@ -62,8 +65,11 @@ if [ -f "$pc" ]; then
     export PKG_CONFIG_PATH=$stage/pc
     cflags=$(pkg-config --cflags zeltrak)
     libs=$(pkg-config --libs zeltrak)
-    extra=()
-    [ "$sanitize" = address ] && extra=(-fsanitize=address,undefined)
+    # The library's own dependencies in /usr/lib (the colour engine) are
+    # found there by the linker on an installed system; the stage stands in
+    # for /usr/lib here.
+    extra=(-Wl,-rpath-link,$stage/usr/lib)
+    [ "$sanitize" = address ] && extra+=(-fsanitize=address,undefined)
     work=$stage/consumer
     mkdir -p "$work"
     # shellcheck disable=SC2086

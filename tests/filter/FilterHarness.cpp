@@ -154,7 +154,7 @@ FilterResult runFilterRaw(const TestRoot& root, const std::vector<std::string>& 
     }
     filter.write(stdinData);
     filter.closeInput();
-    const auto limit = std::chrono::minutes(2);
+    const auto limit = std::chrono::minutes(kSanitized ? 8 : 2);
     if (!termOnStderr.empty() &&
         filter.readUntil([&] { return filter.errors().find(termOnStderr) != std::string::npos; }, limit))
         r.status = filter.stop(signal);

@@ -57,6 +57,16 @@ private:
     std::string m_path;
 };
 
+// Sanitizer runtimes reserve terabytes of shadow memory and keep heaps of
+// their own: address-space limits and peak-memory figures say nothing there,
+// and a job runs several times slower.
+constexpr bool kSanitized =
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    true;
+#else
+    false;
+#endif
+
 struct FilterRun {
     std::map<std::string, std::string> env;     // PPD, DEVICE_URI, ...
     // Sends `signal` once stderr contains this text.

@@ -189,14 +189,6 @@ TEST_F(FilterHostileTest, EncryptionDumpGoesOnlyToNewFilesInAPrivateDirectory)
     }
 }
 
-// Sanitizer runtimes reserve terabytes of shadow memory and keep heaps of
-// their own: address-space limits and peak-memory figures say nothing there.
-constexpr bool kSanitized =
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    true;
-#else
-    false;
-#endif
 
 TEST_F(FilterHostileTest, AbsurdPagesFailFastAloud)
 {

@@ -107,20 +107,20 @@ std::string UsbBench::markerText() const
     return read_file(path(zeltrak::paths::kDeviceInUseMarker));
 }
 
-void UsbBench::startPrinter()
+void UsbBench::startPrinter(const std::vector<std::string>& more)
 {
     const std::string portFile = m_dir / "printer.port";
-    // The port file appears once both sides accept connections.
-    m_printer = std::make_unique<PrinterSim>(
-        std::vector<std::string>{"--port", "0", "--port-file", portFile, "--dir", jobDir(), "--usb-socket",
-                                 printerSocket()},
-        std::vector<std::string>{portFile}, m_dir.path());
+    std::vector<std::string> args{"--port", "0", "--port-file", portFile, "--dir", jobDir(), "--usb-socket",
+                                  printerSocket()};
+    args.insert(args.end(), more.begin(), more.end());
+    // The port file appears once every side accepts connections.
+    m_printer = std::make_unique<PrinterSim>(args, std::vector<std::string>{portFile}, m_dir.path());
     ASSERT_TRUE(m_printer->ok()) << m_printer->error();
 }
 
-void UsbBench::plugInPrinter(Device device)
+void UsbBench::plugInPrinter(Device device, const std::vector<std::string>& more)
 {
-    startPrinter();
+    startPrinter(more);
     device.printer = printerSocket();
     describe({device});
 }

@@ -56,11 +56,14 @@ public:
 
     // Starts zeltrak-printersim with its USB side; printerSocket() is what
     // a Device's printer field names. Fails the test when it does not start.
-    void startPrinter();
+    // more: further arguments of the printer (a scanner, say).
+    void startPrinter(const std::vector<std::string>& more = {});
     std::string printerSocket() const { return m_dir / "printer-usb.sock"; }
     // Starts the printer and describes a bus of one device, `device`, wired
     // to it.
-    void plugInPrinter(Device device = {});
+    void plugInPrinter(Device device = {}, const std::vector<std::string>& more = {});
+    // The printer started by startPrinter.
+    PrinterSim& printer() { return *m_printer; }
     std::string jobDir() const { return m_dir / "jobs"; }
 
     // The device-in-use marker file as it stands.

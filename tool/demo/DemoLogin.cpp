@@ -90,7 +90,8 @@ int main(int argc, char** argv)
         return 1;
     }
     login->show();
-    QTest::qWaitForWindowExposed(login);
+    if (!QTest::qWaitForWindowExposed(login))
+        std::fprintf(stderr, "krvtool_demo_login: the login dialog was not shown in time\n");
     QTest::keyClicks(login->findChild<QLineEdit*>("LoginUserName"), user);
     QTest::keyClicks(login->findChild<QLineEdit*>("LoginPassword"), password);
     bool ok = save_window_picture(login, out.filePath("login.png"));
