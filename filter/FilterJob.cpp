@@ -80,7 +80,7 @@ ssize_t readRaster(void* ctx, unsigned char* buffer, size_t length)
 FilterJob::FilterJob(const JobEnvironment& env, const RuntimeLibraries& libs, JobOutput& out,
                      KeepAlive* keepAlive)
     : m_env(env), m_opt(env.options), m_libs(libs), m_out(out), m_keepAlive(keepAlive),
-      pagemodel(env.options.pageRow)
+      pagemodel(env.options.pageRow), m_supplies(env.options.colourDevice)
 {
 }
 
@@ -245,14 +245,7 @@ bool FilterJob::renderPage(const cups_page_header2_t& header, const PagePaper& p
     if (!engines.open(m_opt, colour, w, int(header.HWResolution[0])))
         return false;
 
-    if (colour && statusQueryApplies(m_env.deviceUri.c_str(),
-                                     m_env.hasSoftware ? m_env.software.c_str() : nullptr)) {
-        if (queryDeviceStatus(m_deviceId, m_statusBlock))
-            std::fprintf(stderr, "DEBUG: Printer status block decoded from the device ID\n");
-        else
-            std::fprintf(stderr, "DEBUG: No printer status in the device ID \"%s\"\n",
-                         safe_text(m_deviceId).c_str());
-    }
+    queryStatus(colour);
 
     PageLayout layout;
     layout.lineWidth = w;
@@ -288,6 +281,24 @@ bool FilterJob::renderPage(const cups_page_header2_t& header, const PagePaper& p
     if (content || !m_opt.skipBlankPages)
         compressor.finish(streams);
     return true;
+}
+
+void FilterJob::queryStatus(bool colour)
+{
+    // A grey job (and every job of a mono model) asks once, so that CUPS
+    // learns its toner levels too.
+    if (!colour && m_statusAsked)
+        return;
+    if (!statusQueryApplies(m_env.deviceUri.c_str(), m_env.hasSoftware ? m_env.software.c_str() : nullptr))
+        return;
+    m_statusAsked = true;
+    if (!queryDeviceStatus(m_deviceId, m_statusBlock)) {
+        std::fprintf(stderr, "DEBUG: No printer status in the device ID \"%s\"\n", safe_text(m_deviceId).c_str());
+        return;
+    }
+    std::fprintf(stderr, "DEBUG: Printer status block decoded from the device ID\n");
+    for (const std::string& line : m_supplies.update(m_statusBlock))
+        std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 bool FilterJob::decideEncryption(bool colour)

@@ -10,6 +10,7 @@
 #include "PageSpool.h"
 #include "RuntimeLibraries.h"
 #include "StatusQuery.h"
+#include "SupplyReport.h"
 
 #include <cups/raster.h>
 
@@ -63,6 +64,10 @@ private:
                     PageStreams& streams, bool& content);
     gdiStartPage startRecord(const cups_page_header2_t& header, const PagePaper& paper, bool colour) const;
     bool rotationApplies() const;
+    // Asks the backend for the printer's status on colour pages, and once per
+    // job on the first other page for the supply report; tells CUPS the
+    // toner levels and problems of every status decoded.
+    void queryStatus(bool colour);
     void readPage(const cups_page_header2_t& header, PageLanes& lanes, PrintTrace* trace);
     bool decideEncryption(bool colour);
     void encryptPage(gdiStartPage& record, PageStreams& streams, bool colour);
@@ -105,6 +110,8 @@ private:
 
     char m_deviceId[kDeviceIdSize] = "";
     unsigned char m_statusBlock[kStatusBlockSize] = {};
+    bool m_statusAsked = false;
+    SupplyReport m_supplies;
 };
 
 }  // namespace zeltrak::filter

@@ -83,6 +83,7 @@ int brightnessValue(const char* choice)
 JobOptions readJobOptions(ppd_file_t* ppd, int numOptions, cups_option_t* options)
 {
     JobOptions o;
+    o.colourDevice = ppd && ppd->color_device != 0;
 
     ppd_attr_t* product = ppdFindAttr(ppd, "Product", nullptr);
     if (product && product->value) {

@@ -9,6 +9,7 @@ namespace zeltrak::filter {
 
 struct JobOptions {
     int pageRow = 0;               // pagemodel
+    bool colourDevice = false;     // the PPD's ColorDevice: cyan, magenta, yellow and black toner
     int dpi = 600;                 // from DrvResolution
     int duplexMode = 0;            // g_DuplexMode
     bool autoDuplex = false;       // g_autoDuplex

@@ -16,6 +16,8 @@ packages=(
     cups-ppdc
     # Printing through a real scheduler
     cups cups-client cups-daemon cups-filters ghostscript poppler-utils
+    # Reading the queue's attributes (ipptool)
+    cups-ipp-utils
     # Checking what the printer received, and the printer's other services
     jbigkit-bin netpbm imagemagick zbar-tools qrencode openssl snmpd snmp
     # Host names with several addresses in the network tests

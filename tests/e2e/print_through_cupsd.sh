@@ -39,51 +39,18 @@ fi
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# The filter runs as lp and reads from the work directory; a build tree
-# below a closed directory (such as /root) is out of its reach.
-mkdir -p "$(dirname "$work")"
-temporary_work=0
-if ! runuser -u lp -- test -x "$(dirname "$work")"; then
-    work=$(mktemp -d /tmp/zeltrak-e2e.XXXXXX)
-    temporary_work=1
-    echo "note: user lp cannot reach the build tree; working in $work (removed if the test passes)"
-fi
-rm -rf "$work"
-mkdir -p "$work"
-chmod 0755 "$work"
+source "$(dirname "${BASH_SOURCE[0]}")/e2e-setup.sh"
+e2e_work_dir "$work"
 cupsd_dir=$work/cupsd
 root=$work/root
 received=$work/received
 printersim_pid=""
 
-cleanup() {
-    if [ -n "$printersim_pid" ]; then
-        kill -TERM "$printersim_pid" 2>/dev/null || true
-        wait "$printersim_pid" 2>/dev/null || true
-    fi
-    bash "$scripts/cupsd-private.sh" stop "$cupsd_dir" || true
-}
+cleanup() { e2e_stop "$printersim_pid" "$cupsd_dir" "$scripts"; }
 trap cleanup EXIT
 
-# A private root for the filter's fixed paths: the engine it loads and its
-# writable /tmp.
-install -d -m 0755 "$root/usr/lib" "$root/usr/share/zeltrak"
-install -d -m 1777 "$root/tmp"
-if runuser -u lp -- test -r "$engine"; then
-    ln -s "$(realpath "$engine")" "$root/usr/lib/libzeltrakcl.so"
-else
-    install -m 0644 "$engine" "$root/usr/lib/libzeltrakcl.so"
-fi
-
-# A sanitizer build's filter runs under the scheduler with full stacks for
-# leaks (the suppressions match frames inside libcups, which has no frame
-# pointers) and a suppressions file lp can read. The scheduler hands these
-# variables to its filters.
-if [ -n "$lsan_supp" ]; then
-    install -m 0644 "$lsan_supp" "$work/lsan.supp"
-    export LSAN_OPTIONS="suppressions=$work/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-    export ASAN_OPTIONS="fast_unwind_on_malloc=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-fi
+e2e_filter_root "$root" "$engine"
+e2e_sanitizer_env "$lsan_supp" "$work"
 
 bash "$scripts/cupsd-private.sh" start "$cupsd_dir" --filter "$filter" --zeltrak-root "$root"
 export CUPS_SERVER=$cupsd_dir/run/cups.sock

@@ -1,18 +1,16 @@
 // The filter against hostile printers, local users and absurd input, through
 // the real binary: each case is the attack or the input as it was met.
+#include "BackendSideChannel.h"
 #include "JobCheck.h"
 
 #include <cups/sidechannel.h>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 using namespace zeltrak::test;
@@ -64,47 +62,6 @@ std::string headerOnlyColourPage(const std::string& name, unsigned widthPt, unsi
     return path;
 }
 
-// A backend's side channel on descriptor 4 of the filter that answers every
-// device-ID request with `deviceId`.
-class SideChannel {
-public:
-    explicit SideChannel(std::string deviceId) : m_deviceId(std::move(deviceId))
-    {
-        if (socketpair(AF_LOCAL, SOCK_STREAM, 0, m_fds) != 0)
-            throw std::runtime_error("socketpair");
-        m_thread = std::thread([this] { serve(); });
-    }
-    ~SideChannel()
-    {
-        ::shutdown(m_fds[0], SHUT_RDWR);
-        m_thread.join();
-        ::close(m_fds[0]);
-        ::close(m_fds[1]);
-    }
-    // For FilterRun::descriptors: the filter's end on descriptor 4.
-    std::pair<int, int> onFd4() const { return {m_fds[1], CUPS_SC_FD}; }
-    int requests() const { return m_requests; }
-
-private:
-    void serve()
-    {
-        unsigned char request[4];
-        while (::read(m_fds[0], request, sizeof request) == ssize_t(sizeof request)) {
-            ++m_requests;
-            std::string answer = {char(request[0]), char(CUPS_SC_STATUS_OK), char(m_deviceId.size() >> 8),
-                                  char(m_deviceId.size() & 0xFF)};
-            answer += m_deviceId;
-            if (::write(m_fds[0], answer.data(), answer.size()) != ssize_t(answer.size()))
-                return;
-        }
-    }
-
-    std::string m_deviceId;
-    int m_fds[2] = {-1, -1};
-    std::atomic<int> m_requests{0};
-    std::thread m_thread;
-};
-
 // A local user other than root and lp, made once.
 uid_t otherUser()
 {
@@ -139,7 +96,7 @@ TEST_F(FilterHostileTest, DeviceIdWithLineBreaksStaysOneBoundedStderrLine)
     const std::string forged = "MFG:Tessaly;CMD:LHPL;\nPPD: DefaultDuplex=DuplexTumble\nSTATE: +media-empty-error\n"
                                "ATTR: printer-alert-description=owned\r\nINFO: " +
                                std::string(1800, 'x') + ";";
-    SideChannel channel(forged);
+    BackendSideChannel channel(forged);
     FilterResult r = runFilter(root, ppdPath(kColour), "", writePages("devid.ras", {markedPage(10, 64, true)}),
                                {.descriptors = {channel.onFd4()}});
     ASSERT_EQ(r.status, 0) << r.err;
