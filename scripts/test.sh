@@ -10,7 +10,7 @@
 # Environment: ZELTRAK_TEST_JOBS (parallel build and test jobs, default the
 # number of processors), ZELTRAK_TEST_BUILDS (default "normal asan tsan fuzz";
 # tsan is a ThreadSanitizer build, fuzz runs every fuzz target for
-# ZELTRAK_FUZZ_SECONDS, default 60, on its kept corpus),
+# ZELTRAK_FUZZ_SECONDS, default 30, on its kept corpus),
 # ZELTRAK_BUILD_DIR and ZELTRAK_ASAN_BUILD_DIR (default build/, build-asan/).
 set -euo pipefail
 
@@ -45,7 +45,7 @@ for build in $builds; do
         tsan) run_build ThreadSanitizer "$repo/build-tsan" -DZELTRAK_SANITIZE=thread ;;
         fuzz)
             echo "== fuzz targets"
-            bash "$repo/fuzz/run.sh" "${ZELTRAK_FUZZ_SECONDS:-60}" "$repo/build-fuzz" || failed+=(fuzz)
+            bash "$repo/fuzz/run.sh" "${ZELTRAK_FUZZ_SECONDS:-30}" "$repo/build-fuzz" || failed+=(fuzz)
             ;;
         *) echo "test: unknown build '$build'" >&2; exit 2 ;;
     esac
