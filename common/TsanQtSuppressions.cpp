@@ -9,12 +9,13 @@
 // - a queued signal's event is made in the emitting thread and posted under
 //   that mutex, then delivered or discarded in the receiving thread; its
 //   arguments are copied into the event in the emitting thread and read by
-//   the receiving slot;
+//   the receiving slot (through QSlotObject);
 // glibc's tzset() (called under Qt's time functions) guards its state with a
 // lock of glibc's own, also unseen by the checker. The same holds for GLib's
 // wake-up descriptor of the event dispatcher (made in a thread's loop, written
-// by whoever posts to it) and for QtTest's watchdog thread, whose condition
-// QTest deletes after joining the thread.
+// by whoever posts to it), for QtTest's watchdog thread, whose condition
+// QTest deletes after joining the thread, and for Qt Gui's image conversions,
+// which split large images over its thread pool while painting.
 extern "C" const char* __tsan_default_suppressions()
 {
     return "race:QWaitCondition::~QWaitCondition\n"
@@ -23,6 +24,8 @@ extern "C" const char* __tsan_default_suppressions()
            "race:QCoreApplicationPrivate::sendPostedEvents\n"
            "race:QMetaCallEvent\n"
            "race:QMetaType::create\n"
+           "race:QtPrivate::QSlotObject\n"
+           "race:libQt6Gui.so\n"
            "race:tzset_internal\n"
            "race:libglib-2.0.so\n"
            "race:libQt6Test.so\n";
