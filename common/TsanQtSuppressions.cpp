@@ -26,6 +26,8 @@ extern "C" const char* __tsan_default_suppressions()
            "race:QMetaType::create\n"
            "race:QtPrivate::QSlotObject\n"
            "race:libQt6Gui.so\n"
+           "race:QRunnable::create\n"
+           "race:QThreadPoolPrivate::enqueueTask\n"
            "race:tzset_internal\n"
            "race:libglib-2.0.so\n"
            "race:libQt6Test.so\n";
