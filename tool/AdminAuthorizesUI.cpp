@@ -7,6 +7,7 @@
 #include "HoverCursor.h"
 #include "LoginGlobals.h"
 #include "Prompter.h"
+#include "TransparentButton.h"
 
 #include <QDateTime>
 #include <QEvent>
@@ -62,17 +63,6 @@ const Names kNames[2] = {
 constexpr int kGroupWidth = 360;
 constexpr int kTabY = 120;
 constexpr int kBodyY = 164;
-
-QPushButton* flat_button(QWidget* parent, const char* name, const QRect& where)
-{
-    auto* b = new QPushButton(parent);
-    b->setObjectName(name);
-    b->setGeometry(where);
-    b->setFlat(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setStyleSheet("QPushButton{border: none; background-color: transparent; }");
-    return b;
-}
 
 QLineEdit* field(QWidget* parent, const char* name, const QRect& where, bool password)
 {
@@ -148,8 +138,8 @@ void AdminAuthorizesUI::buildGroup(int kind, int x)
     g.head = new QLabel(this);
     g.head->setGeometry(x, kBodyY, kGroupWidth, 36);
     g.head->setPixmap(artwork(n.head));
-    g.sortName = flat_button(this, n.sortName, QRect(x, kBodyY, 140, 36));
-    g.sortDate = flat_button(this, n.sortDate, QRect(x + 140, kBodyY, 160, 36));
+    g.sortName = transparent_button(this, n.sortName, QRect(x, kBodyY, 140, 36));
+    g.sortDate = transparent_button(this, n.sortDate, QRect(x + 140, kBodyY, 160, 36));
     g.table = new QTableWidget(0, 4, this);
     g.table->setObjectName(n.table);
     g.table->setGeometry(x, kBodyY + 36, kGroupWidth, 376);
@@ -172,7 +162,7 @@ void AdminAuthorizesUI::buildGroup(int kind, int x)
     g.form->setGeometry(x, kBodyY, kGroupWidth, 412);
     g.form->setPixmap(artwork(n.form));
     g.name = field(this, n.name, QRect(x + 110, kBodyY + 40, 200, 34), false);
-    g.clearName = flat_button(this, n.clearName, QRect(x + 312, kBodyY + 40, 34, 34));
+    g.clearName = transparent_button(this, n.clearName, QRect(x + 312, kBodyY + 40, 34, 34));
     g.clearName->setText(QString::fromUtf8("\u00d7"));
     g.password = field(this, n.password, QRect(x + 110, kBodyY + 100, 200, 34), true);
     g.confirm = field(this, n.confirm, QRect(x + 110, kBodyY + 160, 200, 34), true);
@@ -183,8 +173,8 @@ void AdminAuthorizesUI::buildGroup(int kind, int x)
     g.remain->setObjectName(n.remain);
     g.remain->setGeometry(x + 200, kBodyY + 226, 60, 30);
     g.remain->setStyleSheet("QLabel{font-size:18px; font-weight:bold; color:#2f7de1;}");
-    g.add = flat_button(this, n.add, QRect(x + 30, kBodyY + 300, 300, 48));
-    g.refresh = flat_button(this, n.refresh, QRect(x + 330, kBodyY + 226, 24, 24));
+    g.add = transparent_button(this, n.add, QRect(x + 30, kBodyY + 300, 300, 48));
+    g.refresh = transparent_button(this, n.refresh, QRect(x + 330, kBodyY + 226, 24, 24));
     g.refresh->hide();
     HoverCursor::install(this, {g.sortName, g.sortDate, g.clearName, g.add});
     connect(g.clearName, &QPushButton::clicked, this, [&g] {

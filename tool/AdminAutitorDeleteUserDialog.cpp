@@ -3,6 +3,7 @@
 
 #include "Artwork.h"
 #include "HoverCursor.h"
+#include "TransparentButton.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -15,18 +16,10 @@ AdminAutitorDeleteUserDialog::AdminAutitorDeleteUserDialog(QWidget* parent) : QD
     setModal(true);
     m_picture = new QLabel(this);
     m_picture->setGeometry(0, 0, 400, 220);
-    auto* remove = new QPushButton(this);
-    remove->setObjectName("DeleteUserBtn");
-    remove->setGeometry(60, 150, 120, 40);
-    auto* keep = new QPushButton(this);
-    keep->setObjectName("DelUserExitBtn");
-    keep->setGeometry(220, 150, 120, 40);
-    for (QPushButton* b : {remove, keep}) {
-        b->setFlat(true);
-        b->setFocusPolicy(Qt::NoFocus);
+    QPushButton* remove = transparent_button(this, "DeleteUserBtn", QRect(60, 150, 120, 40));
+    QPushButton* keep = transparent_button(this, "DelUserExitBtn", QRect(220, 150, 120, 40));
+    for (QPushButton* b : {remove, keep})
         b->setAutoDefault(false);
-        b->setStyleSheet("QPushButton{border: none; background-color: transparent; }");
-    }
     HoverCursor::install(this, {remove, keep});
     connect(remove, &QPushButton::clicked, this, [this] { done(1); });
     connect(keep, &QPushButton::clicked, this, [this] { done(0); });

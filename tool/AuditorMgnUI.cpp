@@ -8,6 +8,7 @@
 #include "Prompter.h"
 #include "Worker.h"
 #include "WorkerSend.h"
+#include "TransparentButton.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -21,15 +22,10 @@ constexpr int kColumnWidth = 245;
 
 QPushButton* export_button(QWidget* parent, const char* name, int x)
 {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setGeometry(x, 530, 220, 40);
-    button->setFlat(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    QPushButton* button = transparent_button(parent, name, QRect(x, 530, 220, 40));
     const QPixmap picture = artwork(QString(":/image/%1.png").arg(name));
     button->setIcon(QIcon(picture));
     button->setIconSize(QSize(220, 40));
-    button->setStyleSheet("QPushButton{border: none; background-color: transparent; }");
     return button;
 }
 

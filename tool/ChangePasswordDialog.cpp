@@ -5,6 +5,7 @@
 #include "HoverCursor.h"
 #include "OwnPasswordChange.h"
 #include "Prompter.h"
+#include "TransparentButton.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -27,18 +28,10 @@ ChangePasswordDialog::ChangePasswordDialog(QWidget* parent) : QDialog(parent)
     m_confirm->setObjectName("ConfirmNewPassword");
     m_confirm->setEchoMode(QLineEdit::Password);
     m_confirm->setGeometry(150, 150, 220, 32);
-    auto* done = new QPushButton(this);
-    done->setObjectName("PWDoneBtn");
-    done->setGeometry(70, 222, 120, 40);
-    auto* exit = new QPushButton(this);
-    exit->setObjectName("PWExitBtn");
-    exit->setGeometry(230, 222, 120, 40);
-    for (QPushButton* b : {done, exit}) {
-        b->setFlat(true);
-        b->setFocusPolicy(Qt::NoFocus);
+    QPushButton* done = transparent_button(this, "PWDoneBtn", QRect(70, 222, 120, 40));
+    QPushButton* exit = transparent_button(this, "PWExitBtn", QRect(230, 222, 120, 40));
+    for (QPushButton* b : {done, exit})
         b->setAutoDefault(false);
-        b->setStyleSheet("QPushButton{border: none; background-color: transparent; }");
-    }
     HoverCursor::install(this, {done, exit});
     connect(done, &QPushButton::clicked, this, &ChangePasswordDialog::ChangeNewPassword);
     connect(exit, &QPushButton::clicked, this, &ChangePasswordDialog::CancelChangePassword);

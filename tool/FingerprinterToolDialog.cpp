@@ -15,6 +15,7 @@
 #include "Worker.h"
 
 #include "status/Watcher.h"
+#include "TransparentButton.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -66,14 +67,9 @@ FingerprinterToolDialog::FingerprinterToolDialog(QWidget* parent) : QDialog(pare
     m_printers->setEditable(false);
     m_printers->move(592, 201);
     m_printers->setFixedWidth(305);
-    m_login = new QPushButton(this);
-    m_login->setObjectName("Login");
-    m_login->setGeometry(594, 458, 305, 48);
-    m_login->setFlat(true);
-    m_login->setFocusPolicy(Qt::NoFocus);
+    m_login = transparent_button(this, "Login", QRect(594, 458, 305, 48));
     m_login->setAutoDefault(false);
     m_login->setDefault(false);
-    m_login->setStyleSheet("QPushButton{border: none; background-color: transparent; }");
     m_exit = new QPushButton(this);
     m_exit->setObjectName("Exit");
     m_exit->setEnabled(false);

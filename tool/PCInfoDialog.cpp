@@ -3,6 +3,7 @@
 
 #include "Artwork.h"
 #include "HoverCursor.h"
+#include "TransparentButton.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -29,17 +30,10 @@ PCInfoDialog::PCInfoDialog(QWidget* parent) : QDialog(parent)
     m_date = label("DateTimeLab", 160);
     m_hdId = label("HDIDLab", 190);
     m_hdId->hide();
-    auto* ok = new QPushButton(this);
-    ok->setObjectName("OKBtn");
-    ok->setGeometry(70, 222, 120, 40);
-    auto* exit = new QPushButton(this);
-    exit->setObjectName("ExitBtn");
-    exit->setGeometry(230, 222, 120, 40);
+    QPushButton* ok = transparent_button(this, "OKBtn", QRect(70, 222, 120, 40));
+    QPushButton* exit = transparent_button(this, "ExitBtn", QRect(230, 222, 120, 40));
     for (QPushButton* b : {ok, exit}) {
-        b->setFlat(true);
-        b->setFocusPolicy(Qt::NoFocus);
         b->setAutoDefault(false);
-        b->setStyleSheet("QPushButton{border: none; background-color: transparent; }");
         connect(b, &QPushButton::clicked, this, [this] { done(0); });
     }
     HoverCursor::install(this, {ok, exit});

@@ -5,6 +5,7 @@
 #include "LoginGlobals.h"
 #include "OwnPasswordChange.h"
 #include "Prompter.h"
+#include "TransparentButton.h"
 
 #include <QDateTime>
 #include <QLineEdit>
@@ -29,12 +30,7 @@ OwnPasswordPanel::OwnPasswordPanel(QWidget* parent, const Names& names)
     m_old = password_box(this, names.oldBox, 200);
     m_new = password_box(this, names.newBox, 270);
     m_confirm = password_box(this, names.confirmBox, 340);
-    m_button = new QPushButton(this);
-    m_button->setObjectName(names.button);
-    m_button->setGeometry(330, 430, 300, 48);
-    m_button->setFlat(true);
-    m_button->setFocusPolicy(Qt::NoFocus);
-    m_button->setStyleSheet("QPushButton{border: none; background-color: transparent; }");
+    m_button = transparent_button(this, names.button, QRect(330, 430, 300, 48));
     HoverCursor::install(this, {m_button});
 }
 

@@ -5,6 +5,7 @@
 #include "HoverCursor.h"
 #include "LoginGlobals.h"
 #include "PanelIndexFile.h"
+#include "TransparentButton.h"
 
 #include <QCloseEvent>
 #include <QPainter>
@@ -17,14 +18,9 @@ constexpr int kMenuHeight = 72;
 
 QPushButton* image_button(QWidget* parent, const char* name, int x, int y, int w, int h)
 {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(name);
-    button->setGeometry(x, y, w, h);
-    button->setFlat(true);
-    button->setFocusPolicy(Qt::NoFocus);
+    QPushButton* button = transparent_button(parent, name, QRect(x, y, w, h));
     button->setAutoDefault(false);
     button->setDefault(false);
-    button->setStyleSheet("QPushButton{border: none; background-color: transparent; }");
     return button;
 }
 

@@ -5,6 +5,7 @@
 #include "HoverCursor.h"
 #include "LoginGlobals.h"
 #include "Prompter.h"
+#include "TransparentButton.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -19,13 +20,8 @@ const QColor kTicked(255, 145, 91);
 
 QPushButton* flat_button(QWidget* parent, const char* name, const QRect& place)
 {
-    auto* b = new QPushButton(parent);
-    b->setObjectName(name);
-    b->setGeometry(place);
-    b->setFlat(true);
-    b->setFocusPolicy(Qt::NoFocus);
+    QPushButton* b = transparent_button(parent, name, place);
     b->setAutoDefault(false);
-    b->setStyleSheet("QPushButton{border: none; background-color: transparent; }");
     return b;
 }
 
