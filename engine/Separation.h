@@ -1,7 +1,9 @@
-// Colour separation kernels: RGB pixels to C, M, Y, K amounts, line by line.
+// Colour separation kernel: RGB pixels to C, M, Y, K amounts, line by line.
 #pragma once
 
 #include <cstdint>
+
+#include "ToneCurves.h"
 
 namespace kolris {
 
@@ -13,24 +15,14 @@ struct AmountLines {
     uint8_t* k;
 };
 
-// Input tables of the separation (see ToneTables).
-struct SeparationTables {
-    const uint8_t* inAmount[3];     // R->C, G->M, B->Y before black generation
-    const uint8_t* neutralAmount;   // neutral input -> K amount
-};
-
-// Plain complements (no input curve): K = 255 - max(R, G, B), C = max - R, ...
-// With tolerance >= 0 the gray guarantee applies as in separateGrayGuarantee
-// with an identity neutral table. Picks the fastest kernel the processor
-// offers.
-void separatePlain(const uint8_t* rgb, int width, int tolerance, const AmountLines& out);
-// Through the input tables: amounts a = table[value], K = min, C = a_C - K, ...
-void separateTables(const uint8_t* rgb, int width, const SeparationTables& t, const AmountLines& out);
-// As separateTables, but a pixel whose channels lie within `tolerance` of
-// each other gets K from the neutral table, looked up with the rounded mean
-// of (mean of R and B) and G, and no C, M, Y.
-void separateGrayGuarantee(const uint8_t* rgb, int width, int tolerance, const SeparationTables& t,
-                           const AmountLines& out);
+// Amounts a = inAmount[value] per channel; K from the black generation table
+// for the gray component min(a) and the chroma max(a) - min(a); C, M, Y keep
+// what lies above K. A pixel whose four levels add up to more than the
+// coverage limit has its C, M, Y scaled down (K stays). With tolerance >= 0
+// (gray guarantee) a pixel whose R, G, B lie within `tolerance` of each other
+// gets K from the neutral table, looked up with the rounded mean of (mean of
+// R and B) and G, and no C, M, Y.
+void separate(const uint8_t* rgb, int width, int tolerance, const ToneTables& tables, const AmountLines& out);
 // Luminance (0.30 R + 0.59 G + 0.11 B) of each pixel.
 void luminance(const uint8_t* rgb, int width, uint8_t* out);
 
