@@ -99,7 +99,7 @@ void separation() {
 }
 
 void tone() {
-    std::printf("\n## Gray tone against the printer model's sRGB target (gray page, K)\n");
+    std::printf("\n## Gray tone against the sRGB target scaled to the printer model's black (gray page, K)\n");
     std::printf("%5s", "value");
     for (int dpi : {600, 1200}) std::printf(" | %4d: cov%%  L*   target  dL*", dpi);
     std::printf("\n");
@@ -113,7 +113,8 @@ void tone() {
             const Planes p = flat(v, v, v, job, 512, 512);
             const double cov = p.coverage('K');
             const double L = kolris::lightnessOf(kolris::printedReflectance(k, cov));
-            const double target = k.solidLightness + (100 - k.solidLightness) * srgbLab(v, v, v).L / 100;
+            const double solid = kolris::luminanceOf(k.solidLightness);
+            const double target = kolris::lightnessOf(solid + (1 - solid) * kolris::luminanceOf(srgbLab(v, v, v).L));
             worst[i] = std::max(worst[i], std::abs(L - target));
             std::printf(" |       %6.2f %5.1f %6.1f %5.1f", 100 * cov, L, target, L - target);
         }

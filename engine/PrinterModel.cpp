@@ -38,13 +38,17 @@ double printedReflectance(const PlaneModel& m, double a) {
     return 1.0 - spread * (1.0 - luminanceOf(m.solidLightness));
 }
 
+double targetReflectance(const PlaneModel& m, double d) {
+    const double solid = luminanceOf(m.solidLightness);
+    return solid + (1.0 - solid) * srgbToLinear(1.0 - std::clamp(d, 0.0, 1.0));
+}
+
 double coverageForDarkness(const PlaneModel& m, double d) {
     d = std::clamp(d, 0.0, 1.0);
     if (d <= 0.0) return 0.0;
     if (d >= 1.0) return 1.0;
-    const double target = m.solidLightness + (100.0 - m.solidLightness) * lightnessOf(srgbToLinear(1.0 - d)) / 100.0;
     const double solid = luminanceOf(m.solidLightness);
-    const double spread = std::clamp((1.0 - luminanceOf(target)) / (1.0 - solid), 0.0, 1.0);
+    const double spread = std::clamp((1.0 - targetReflectance(m, d)) / (1.0 - solid), 0.0, 1.0);
     // Undo the dot gain: g4 a^2 - (1 + g4) a + spread = 0, smaller root.
     const double g4 = 4.0 * m.dotGain;
     if (g4 <= 0.0) return spread;

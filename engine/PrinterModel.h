@@ -22,10 +22,13 @@ const PlaneModel& planeModel(int plane);
 // dot-gained area).
 double printedReflectance(const PlaneModel& model, double coverage);
 
-// Screened coverage that prints an sRGB darkness d (1 - value / 255) at its
-// target lightness: sRGB's L* scaled into the range between paper and solid
-// toner, L* = L*solid + (100 - L*solid) * L*sRGB / 100. Non-decreasing, 0 at
-// 0 and 1 at 1.
+// Reflectance an sRGB darkness d (1 - value / 255) should print at: sRGB's
+// linear value scaled into the range between paper and solid toner (black
+// point compensation), Ysolid + (1 - Ysolid) * linear(1 - d).
+double targetReflectance(const PlaneModel& model, double d);
+
+// Screened coverage that prints darkness d at its target reflectance.
+// Non-decreasing, 0 at 0 and 1 at 1.
 double coverageForDarkness(const PlaneModel& model, double d);
 
 // CIE L* of a relative luminance, and back.

@@ -40,18 +40,16 @@ void separate(const uint8_t* in, int n, int tolerance, const ToneTables& t, cons
                 const uint8_t gray = std::min(cc, std::min(mm, yy));
                 const uint8_t top = std::max(cc, std::max(mm, yy));
                 lk = t.blackGen[t.chromaBucket[top - gray]][gray];
-                lc = uint8_t(cc - lk);
-                lm = uint8_t(mm - lk);
-                ly = uint8_t(yy - lk);
-                const int lvK = t.level[3][lk];
-                const int lvCmy = t.level[0][lc] + t.level[1][lm] + t.level[2][ly];
-                if (lvK + lvCmy > kCoverageLimit) {
-                    // Scale the chromatic amounts so their levels fit beside K;
-                    // the curves are near linear at the top, where this bites.
-                    const int room = std::max(0, kCoverageLimit - lvK);
-                    lc = uint8_t(lc * room / lvCmy);
-                    lm = uint8_t(lm * room / lvCmy);
-                    ly = uint8_t(ly * room / lvCmy);
+                // Over the coverage limit, more of the gray component goes to
+                // K: each step takes one from C, M and Y and adds one to K,
+                // which keeps the hue and most of the chroma.
+                for (;;) {
+                    lc = uint8_t(cc - lk);
+                    lm = uint8_t(mm - lk);
+                    ly = uint8_t(yy - lk);
+                    const int sum = t.level[0][lc] + t.level[1][lm] + t.level[2][ly] + t.level[3][lk];
+                    if (sum <= kCoverageLimit || lk >= gray) break;
+                    ++lk;
                 }
             }
         }

@@ -16,8 +16,8 @@ struct ToneParams {
 // Chroma (max - min of the C, M, Y amounts) steps of the black generation.
 constexpr int kChromaBuckets = 64;
 
-// Largest sum of the four levels of a pixel: 250 % coverage.
-constexpr int kCoverageLimit = 5 * 255 / 2;
+// Largest sum of the four levels of a pixel: 260 % coverage.
+constexpr int kCoverageLimit = 26 * 255 / 10;
 
 struct ToneTables {
     // Input value -> amount (0 none .. 255 full) before black generation, for

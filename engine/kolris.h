@@ -69,7 +69,7 @@ static_assert(offsetof(KolrisParam, outputMode) == 64);
 // pixel (chroma max - min = 0) takes all of g in K, and the chroma range
 // 0..32 blends between the two so no hue jumps appear. C, M, Y keep what
 // lies above K (under-colour removal equal to K). A pixel whose four levels
-// add up to more than 250 % has its C, M, Y scaled down. So R = G = B prints
+// add up to more than 260 % has its C, M, Y scaled down. So R = G = B prints
 // with K alone (unless a C, M or Y balance tints it) and 0,0,0 prints solid K
 // and no C, M, Y. The chroma gain scales the chromatic remainders before
 // their tone curve and the chroma the black generation sees (gain 0 makes
@@ -136,15 +136,15 @@ static_assert(offsetof(KolrisParam, outputMode) == 64);
 //     a bump peaking at d = 1/3 (Low), 1/2 (Mid) or 2/3 (High), zero at d = 0
 //     and d = 1; + is denser.
 //   print curve per plane on the final darkness d: the coverage that prints
-//     the sRGB lightness of 1 - d scaled between paper (L* 100) and solid
-//     toner, under a printer model of Murray-Davies reflectance over a
+//     the sRGB luminance of 1 - d scaled between paper and solid toner
+//     (black point compensation), under a printer model of Murray-Davies reflectance over a
 //     parabolic dot gain (engine/PrinterModel: solid L* C 22, M 24, Y 30,
 //     K 16 in their bands; 12 % gain at 50 %, K 14 %). Any d > 0 prints at
 //     least level 1 in mode 0.
 //   toner mode m: the coverage times 1.00 (normal), 0.85, 0.70, 0.55; the
 //     saving modes may leave the lightest tints white.
-// So a gray input v on a default record prints at about L* 16 + 0.84 x
-// L*sRGB(v) under that model.
+// So a gray input v on a default record prints, under that model, at the
+// luminance 0.021 + 0.979 x the sRGB luminance of v.
 
 enum {
     KOLRIS_FLAG_BASE = 0x44,

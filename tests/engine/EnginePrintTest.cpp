@@ -37,11 +37,11 @@ double bandCoverage(const Planes& planes, char plane, size_t band) {
     return planes.coverage(plane, int(band) * kBand, int(band + 1) * kBand);
 }
 
-// Lightness a gray value should print at: sRGB's L* scaled into the range
-// between paper and solid black toner.
+// Lightness a gray value should print at: sRGB's luminance scaled into the
+// range between paper and solid black toner.
 double targetLightness(int v) {
-    const double solid = kolris::planeModel(3).solidLightness;
-    return solid + (100.0 - solid) * srgbLab(v, v, v).L / 100.0;
+    const double solid = kolris::luminanceOf(kolris::planeModel(3).solidLightness);
+    return kolris::lightnessOf(solid + (1.0 - solid) * kolris::luminanceOf(srgbLab(v, v, v).L));
 }
 
 // Lightness the printer model gives a K coverage.
