@@ -52,7 +52,9 @@ const char* screenName(uint32_t code) { return code == KOLRIS_SCREEN_GRADATION ?
 void separation() {
     std::printf("\n## Dark and saturated colours (600 dpi, standard screen)\n");
     std::printf("%-14s %6s %6s %6s %6s %6s | %-13s | %-13s\n", "input", "C%", "M%", "Y%", "K%", "sum%", "target L* C*", "print L* C*");
-    const int colours[][3] = {{0, 127, 127}, {127, 0, 0}, {0, 0, 127}, {0, 100, 0}, {80, 0, 80}, {0, 127, 255}, {40, 40, 40}, {64, 0, 0}};
+    // The last four cross from neutral to colour: lightness should not jump.
+    const int colours[][3] = {{0, 127, 127}, {127, 0, 0},   {0, 0, 127},   {0, 100, 0},   {80, 0, 80},    {0, 127, 255},
+                              {40, 40, 40},  {64, 0, 0},    {70, 70, 70},  {70, 70, 85},  {70, 70, 100}, {70, 70, 130}};
     for (const auto& c : colours) {
         const Planes p = flat(c[0], c[1], c[2], Job{}, 256, 256, true);
         const Rect all{0, 0, 256, 256};

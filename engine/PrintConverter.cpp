@@ -170,7 +170,14 @@ void PrintConverter::refine(const uint8_t* values, bool grayValues, int plane, l
         while (x < n && values[x] != white) ++x;
         const int end = x;
 
-        if (end - start <= thinMax_) {
+        bool thin = end - start <= thinMax_;
+        if (thin) {
+            // A solid run is solid in the screen already.
+            bool solid = true;
+            for (int i = start; i < end && solid; ++i) solid = level[values[i]] == 255;
+            thin = !solid;
+        }
+        if (thin) {
             // Too narrow for the screen's dots: spread the run's tone along
             // the row, from a phase that varies by row and place, and keep
             // at least one pixel of a visible stroke.

@@ -2,6 +2,7 @@
 #include "Separation.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kolris {
 namespace {
@@ -26,7 +27,18 @@ void separate(const uint8_t* in, int n, int tolerance, const ToneTables& t, cons
     // takes its amounts.
     uint32_t last = 0xFFFFFFFF;
     uint8_t lc = 0, lm = 0, ly = 0, lk = 0;
+    static const uint8_t kWhite[24] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     for (int x = 0; x < n; ++x) {
+        // Paper white, eight pixels at a time.
+        if ((x & 7) == 0 && x + 8 <= n && std::memcmp(in + 3 * x, kWhite, 24) == 0) {
+            std::memset(c + x, 0, 8);
+            std::memset(m + x, 0, 8);
+            std::memset(y + x, 0, 8);
+            std::memset(k + x, 0, 8);
+            x += 7;
+            continue;
+        }
         const uint8_t r = in[3 * x], g = in[3 * x + 1], b = in[3 * x + 2];
         const uint32_t key = uint32_t(r) << 16 | uint32_t(g) << 8 | b;
         if (key != last) {
@@ -40,13 +52,15 @@ void separate(const uint8_t* in, int n, int tolerance, const ToneTables& t, cons
                 const uint8_t gray = std::min(cc, std::min(mm, yy));
                 const uint8_t top = std::max(cc, std::max(mm, yy));
                 lk = t.blackGen[t.chromaBucket[top - gray]][gray];
-                // Over the coverage limit, more of the gray component goes to
-                // K: each step takes one from C, M and Y and adds one to K,
-                // which keeps the hue and most of the chroma.
+                // C, M, Y keep the density K does not give. Over the coverage
+                // limit more of the gray component goes to K, which keeps the
+                // hue and most of the chroma.
+                const int dc = t.density[0][cc], dm = t.density[1][mm], dy = t.density[2][yy];
                 for (;;) {
-                    lc = uint8_t(cc - lk);
-                    lm = uint8_t(mm - lk);
-                    ly = uint8_t(yy - lk);
+                    const int dk = t.density[3][lk];
+                    lc = t.amountOfDensity[0][std::max(0, dc - dk)];
+                    lm = t.amountOfDensity[1][std::max(0, dm - dk)];
+                    ly = t.amountOfDensity[2][std::max(0, dy - dk)];
                     const int sum = t.level[0][lc] + t.level[1][lm] + t.level[2][ly] + t.level[3][lk];
                     if (sum <= kCoverageLimit || lk >= gray) break;
                     ++lk;

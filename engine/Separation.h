@@ -17,7 +17,7 @@ struct AmountLines {
 
 // Amounts a = inAmount[value] per channel; K from the black generation table
 // for the gray component min(a) and the chroma max(a) - min(a); C, M, Y keep
-// what lies above K. A pixel whose four levels would add up to more than the
+// the density that K does not add (under the printer model). A pixel whose four levels would add up to more than the
 // coverage limit takes more of its gray component in K until they fit. With tolerance >= 0
 // (gray guarantee) a pixel whose R, G, B lie within `tolerance` of each other
 // gets K from the neutral table, looked up with the rounded mean of (mean of

@@ -84,6 +84,17 @@ void buildToneTables(const ToneParams& p, ToneTables& t) {
         t.chromaBucket[c] = uint8_t(std::clamp(std::lround(c * std::max(p.chromaGain, 0.0) / 4.0), 0L, long(kChromaBuckets - 1)));
     for (int b = 0; b < kChromaBuckets; ++b)
         for (int g = 0; g < 256; ++g) t.blackGen[b][g] = uint8_t(std::lround(255.0 * blackFromGray(g / 255.0, 4.0 * b)));
+    for (int plane = 0; plane < 4; ++plane)
+        for (int a = 0; a < 256; ++a)
+            t.density[plane][a] = uint16_t(std::min<long>(
+                kDensitySteps - 1, std::lround(-1000.0 * std::log10(targetReflectance(planeModel(plane), a / 255.0)))));
+    for (int plane = 0; plane < 3; ++plane) {
+        int a = 0;
+        for (int d = 0; d < kDensitySteps; ++d) {
+            while (a < 255 && t.density[plane][a + 1] <= d) ++a;
+            t.amountOfDensity[plane][d] = uint8_t(a);
+        }
+    }
     for (int plane = 0; plane < 4; ++plane) {
         for (int a = 0; a < 256; ++a) {
             double d = a / 255.0;

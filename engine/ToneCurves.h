@@ -16,6 +16,9 @@ struct ToneParams {
 // Chroma (max - min of the C, M, Y amounts) steps of the black generation.
 constexpr int kChromaBuckets = 64;
 
+// Densities (x 1000) the under-colour removal handles; solid K is about 1.7.
+constexpr int kDensitySteps = 2048;
+
 // Largest sum of the four levels of a pixel: 260 % coverage.
 constexpr int kCoverageLimit = 26 * 255 / 10;
 
@@ -30,6 +33,12 @@ struct ToneTables {
     // above g, so under-colour removal by K leaves no negative remainder.
     uint8_t blackGen[kChromaBuckets][256];
     uint8_t chromaBucket[256];
+    // Under-colour removal in density, which adds up where toners overlap:
+    // amount -> optical density (x 1000) the printer model gives it, per
+    // plane C, M, Y, K, and back for C, M, Y (the largest amount at most
+    // that dense), so K takes from C, M and Y just the darkness it adds.
+    uint16_t density[4][256];
+    uint8_t amountOfDensity[3][kDensitySteps];
     // Amount -> level (0 no toner .. 255 solid), planes C, M, Y, K; with the
     // chroma gain (C, M, Y), the K balance (K), the printer model's tone
     // curve and the toner mode (all).

@@ -67,9 +67,10 @@ static_assert(offsetof(KolrisParam, outputMode) == 64);
 // g = min(C, M, Y) below 45 % and grows to all of it at black (((g - 0.45) /
 // 0.55)^1.6), so dark saturated colours keep their own toners; a neutral
 // pixel (chroma max - min = 0) takes all of g in K, and the chroma range
-// 0..32 blends between the two so no hue jumps appear. C, M, Y keep what
-// lies above K (under-colour removal equal to K). A pixel whose four levels
-// add up to more than 260 % has its C, M, Y scaled down. So R = G = B prints
+// 0..32 blends between the two so no hue jumps appear. C, M, Y keep the
+// optical density (under the printer model below) that K does not add, so
+// taking gray into K keeps the lightness. A pixel whose four levels would
+// add up to more than 260 % takes more of its gray component in K. So R = G = B prints
 // with K alone (unless a C, M or Y balance tints it) and 0,0,0 prints solid K
 // and no C, M, Y. The chroma gain scales the chromatic remainders before
 // their tone curve and the chroma the black generation sees (gain 0 makes

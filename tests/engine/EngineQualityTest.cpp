@@ -41,7 +41,7 @@ TEST_F(EngineQuality, DarkSaturatedColoursKeepTheirOwnToners) {
     // Dark teal (L* 48, C* 30) and dark red (L* 25, C* 61): black generation
     // must leave their colour to C, M, Y. Dark red and blue reach the
     // coverage limit, where K takes over some of the gray component.
-    const Case cases[] = {{0, 127, 127, "C", 0.20, 25.0}, {127, 0, 0, "MY", 0.35, 40.0}, {0, 0, 127, "CM", 0.35, 55.0}};
+    const Case cases[] = {{0, 127, 127, "C", 0.20, 25.0}, {127, 0, 0, "MY", 0.45, 35.0}, {0, 0, 127, "CM", 0.45, 50.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.r << "," << c.g << "," << c.b);
         const Planes p = flat(256, 256, true, c.r, c.g, c.b, Job{});
