@@ -7,7 +7,6 @@
 #include <cstring>
 #include <numeric>
 
-#include "Separation.h"
 #include "kolris.h"
 
 namespace kolris {
@@ -112,6 +111,7 @@ PrintConverter::PrintConverter(const PrintSetup& s)
             buildRows(Plane(p), map, s, rows_[p]);
             amount_[p].assign(stride_, 0);
         }
+        memo_.assign(kSeparationMemo, SeparationMemo{});
     } else {
         inputThresholds(tables_.grayLevel, map);
         buildRows(kPlaneK, map, s, rows_[kPlaneK]);
@@ -238,7 +238,7 @@ void PrintConverter::convert(const uint8_t* in, long laneLine, uint8_t* out) {
     }
     const AmountLines lines{amount_[kPlaneC].data(), amount_[kPlaneM].data(), amount_[kPlaneY].data(),
                             amount_[kPlaneK].data()};
-    separate(in, width_, grayGuarantee_ ? KOLRIS_GRAY_TOLERANCE : -1, tables_, lines);
+    separate(in, width_, grayGuarantee_ ? KOLRIS_GRAY_TOLERANCE : -1, tables_, memo_.data(), lines);
     for (int p = 0; p < 4; ++p) {
         uint8_t* planeOut = out + size_t(p) * planeBytes_;
         packLine<false>(amount_[p].data(), rows_[p].row(pageLine), planeOut, planeBytes_);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Screen.h"
+#include "Separation.h"
 #include "ToneCurves.h"
 
 namespace kolris {
@@ -60,6 +61,7 @@ private:
     uint8_t fullGrayLevel_[256];         // gray value -> K level without toner saving
     PlaneRows rows_[4];                  // C, M, Y, K; only K without colour output
     std::vector<uint8_t> amount_[4];     // per-pixel amounts after black generation
+    std::vector<SeparationMemo> memo_;   // recent colours of this instance
 };
 
 }  // namespace kolris

@@ -15,7 +15,7 @@ inline uint8_t neutralValue(uint8_t r, uint8_t g, uint8_t b) { return meanUp(mea
 
 }  // namespace
 
-void separate(const uint8_t* in, int n, int tolerance, const ToneTables& t, const AmountLines& o) {
+void separate(const uint8_t* in, int n, int tolerance, const ToneTables& t, SeparationMemo* memo, const AmountLines& o) {
     uint8_t* __restrict c = o.c;
     uint8_t* __restrict m = o.m;
     uint8_t* __restrict y = o.y;
@@ -40,9 +40,18 @@ void separate(const uint8_t* in, int n, int tolerance, const ToneTables& t, cons
             continue;
         }
         const uint8_t r = in[3 * x], g = in[3 * x + 1], b = in[3 * x + 2];
-        const uint32_t key = uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+        const uint32_t key = 0x1000000u | uint32_t(r) << 16 | uint32_t(g) << 8 | b;
         if (key != last) {
             last = key;
+            SeparationMemo& slot = memo[((key * 0x9E3779B1u) >> 20) & (kSeparationMemo - 1)];
+            if (slot.key == key) {
+                lc = slot.c, lm = slot.m, ly = slot.y, lk = slot.k;
+                c[x] = lc;
+                m[x] = lm;
+                y[x] = ly;
+                k[x] = lk;
+                continue;
+            }
             const uint8_t hi = std::max(r, std::max(g, b)), lo = std::min(r, std::min(g, b));
             if (hi - lo <= tolerance) {
                 lk = t.neutralAmount[neutralValue(r, g, b)];
@@ -56,16 +65,32 @@ void separate(const uint8_t* in, int n, int tolerance, const ToneTables& t, cons
                 // limit more of the gray component goes to K, which keeps the
                 // hue and most of the chroma.
                 const int dc = t.density[0][cc], dm = t.density[1][mm], dy = t.density[2][yy];
-                for (;;) {
-                    const int dk = t.density[3][lk];
+                const auto remainders = [&](int kk) {
+                    const int dk = t.density[3][kk];
                     lc = t.amountOfDensity[0][std::max(0, dc - dk)];
                     lm = t.amountOfDensity[1][std::max(0, dm - dk)];
                     ly = t.amountOfDensity[2][std::max(0, dy - dk)];
-                    const int sum = t.level[0][lc] + t.level[1][lm] + t.level[2][ly] + t.level[3][lk];
-                    if (sum <= kCoverageLimit || lk >= gray) break;
-                    ++lk;
+                };
+                const auto fits = [&](int kk) {
+                    remainders(kk);
+                    return lc + lm + ly + kk + 4 * t.levelExcess <= kCoverageLimit ||
+                           t.level[0][lc] + t.level[1][lm] + t.level[2][ly] + t.level[3][kk] <= kCoverageLimit;
+                };
+                if (!fits(lk)) {
+                    // The least K, up to all of the gray component, that fits.
+                    int lo = lk, hi = gray;
+                    while (lo < hi) {
+                        const int mid = (lo + hi) / 2;
+                        if (fits(mid))
+                            hi = mid;
+                        else
+                            lo = mid + 1;
+                    }
+                    lk = uint8_t(lo);
+                    remainders(lk);
                 }
             }
+            slot = {key, lc, lm, ly, lk};
         }
         c[x] = lc;
         m[x] = lm;

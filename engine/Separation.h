@@ -1,6 +1,7 @@
 // Colour separation kernel: RGB pixels to C, M, Y, K amounts, line by line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "ToneCurves.h"
@@ -22,7 +23,17 @@ struct AmountLines {
 // (gray guarantee) a pixel whose R, G, B lie within `tolerance` of each other
 // gets K from the neutral table, looked up with the rounded mean of (mean of
 // R and B) and G, and no C, M, Y.
-void separate(const uint8_t* rgb, int width, int tolerance, const ToneTables& tables, const AmountLines& out);
+//
+// `memo` (kSeparationMemo entries, owned by the caller, zeroed before the
+// first line) keeps recent colours' amounts: photographs repeat colours
+// often, and a colour costs a dozen table look-ups.
+struct SeparationMemo {
+    uint32_t key;  // 0x1000000 | R << 16 | G << 8 | B; 0 empty
+    uint8_t c, m, y, k;
+};
+constexpr size_t kSeparationMemo = 4096;
+void separate(const uint8_t* rgb, int width, int tolerance, const ToneTables& tables, SeparationMemo* memo,
+              const AmountLines& out);
 // Luminance (0.30 R + 0.59 G + 0.11 B) of each pixel.
 void luminance(const uint8_t* rgb, int width, uint8_t* out);
 

@@ -112,6 +112,9 @@ void buildToneTables(const ToneParams& p, ToneTables& t) {
             l[plane][0] = 0;
             makeNonDecreasing(l[plane]);
         }
+    t.levelExcess = 0;
+    for (int plane = 0; plane < 4; ++plane)
+        for (int a = 0; a < 256; ++a) t.levelExcess = std::max(t.levelExcess, t.level[plane][a] - a);
     for (int v = 0; v < 256; ++v) t.grayLevel[v] = t.level[3][t.neutralAmount[v]];
 }
 

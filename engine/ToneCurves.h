@@ -38,6 +38,10 @@ struct ToneTables {
     // plane C, M, Y, K, and back for C, M, Y (the largest amount at most
     // that dense), so K takes from C, M and Y just the darkness it adds.
     uint16_t density[4][256];
+    // Largest level[p][a] - a over the planes and amounts: a pixel whose
+    // amounts add up to at most the coverage limit less four times this
+    // cannot pass the limit.
+    int levelExcess;
     uint8_t amountOfDensity[3][kDensitySteps];
     // Amount -> level (0 no toner .. 255 solid), planes C, M, Y, K; with the
     // chroma gain (C, M, Y), the K balance (K), the printer model's tone
