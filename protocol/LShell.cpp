@@ -60,6 +60,7 @@ int LShell::close()
 
 int LShell::writeThenRead(char* request, int requestLength, char* reply, int replyLength)
 {
+    m_lastStatus = 0;
     if (!m_io)
         return -1;
     if (!request || requestLength <= 0 || !reply || replyLength <= 0)
@@ -84,6 +85,7 @@ int LShell::writeThenRead(char* request, int requestLength, char* reply, int rep
             std::memset(reply, 0, static_cast<size_t>(std::min(replyLength, kClearedReplyBytes)));
         const int got = m_io->read(reply, replyLength);
         if (got == replyLength && has_magic(reply, replyLength)) {
+            m_lastStatus = static_cast<unsigned char>(reply[kStatusOffset]);
             if (tool && replyLength == kHeaderSize)
                 return static_cast<unsigned char>(reply[kStatusOffset]);
             return 0;

@@ -2,10 +2,12 @@
 #include "LoginSequence.h"
 
 #include "AdminRecordFile.h"
+#include "CmdType.h"
 #include "FileRecord.h"
 #include "LoginGlobals.h"
 #include "LoginInput.h"
 #include "MachineId.h"
+#include "RecordTypes.h"
 #include "Worker.h"
 #include "WorkerSend.h"
 
@@ -28,6 +30,15 @@ QString unreachable_message(int openResult)
     if (openResult == kUsbInUse || openResult == kUsbHeldByScan)
         return QCoreApplication::translate("FingerprinterToolDialog", "打印机正在使用中，请稍后再试");
     return QCoreApplication::translate("FingerprinterToolDialog", "无法连接打印机，请检查打印机的连接和电源");
+}
+
+int send_logout(Worker& worker, const QString& printer, const QDateTime& now)
+{
+    _AUTHORIZE_LOGOUT r {};
+    r.CheckCode = gCheckCode;
+    r.Permission = static_cast<uint8_t>(gPermission);
+    std::strncpy(r.Time, now.toString("yyyyMMddHHmmss").toLatin1().constData(), sizeof r.Time - 1);
+    return worker.cmdFromUi(LS_CMD_set_Logout, printer, QVariant::fromValue(r));
 }
 
 int login_role(int roleByte, bool builtin)

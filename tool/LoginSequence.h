@@ -41,5 +41,9 @@ private:
 // security administrator.
 int login_role(int roleByte, bool builtin);
 
+// Ends the login held in the globals (its check code and role) on printer,
+// so that the printer's session is not left open; 0 when the printer took it.
+int send_logout(Worker& worker, const QString& printer, const QDateTime& now);
+
 // The text that tells the user why the printer could not be reached.
 QString unreachable_message(int openResult);

@@ -657,6 +657,14 @@
 <context>
     <name>SelectionFunctionDialog</name>
     <message>
+        <source>只有审计员可以使用此功能</source>
+        <translation>Only the auditor can use this function</translation>
+    </message>
+    <message>
+        <source>审计员不能使用此功能</source>
+        <translation>The auditor cannot use this function</translation>
+    </message>
+    <message>
         <location filename="../SelectionFunctionDialog.cpp" line="49"/>
         <source>安全管理工具</source>
         <translation>Security Management Tool</translation>
