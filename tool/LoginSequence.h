@@ -10,12 +10,12 @@ struct LoginOutcome {
     enum Kind {
         Accepted,     // logged in; the globals and files are filled
         Refused,      // the printer said no (counts toward the three failures)
-        Unreachable,  // the printer could not be opened (not counted)
+        Unreachable,  // the printer could not be opened or never answered (not counted)
         LoadFailed,   // logged in, but a later command failed
     };
     Kind kind = Refused;
     int role = 0;        // when Accepted: the role that decides the window
-    int openResult = 0;  // when Unreachable: the transport's code
+    int openResult = 0;  // when Unreachable: the transport's code (0: opened, no answer)
 };
 
 // Runs steps of a login whose input passed login_input_error: the
@@ -44,6 +44,3 @@ int login_role(int roleByte, bool builtin);
 // Ends the login held in the globals (its check code and role) on printer,
 // so that the printer's session is not left open; 0 when the printer took it.
 int send_logout(Worker& worker, const QString& printer, const QDateTime& now);
-
-// The text that tells the user why the printer could not be reached.
-QString unreachable_message(int openResult);

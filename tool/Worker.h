@@ -51,6 +51,10 @@ public:
     // for a refusal (0 when it accepted or did not answer).
     int last_printer_status() const { return m_lastStatus; }
     int exchanges() const { return m_exchanges; }
+    // For the last authorisation command: true when the printer answered it,
+    // refused or not. An opened printer that never answers is no refusal: a
+    // login it swallows must not count as a wrong password.
+    bool last_answered() const { return m_lastAnswered; }
 
 public slots:
     int cmdFromUi(int cmd, const QString& printer, QVariant data);
@@ -83,6 +87,7 @@ private:
     int m_lastResult = 0;
     int m_lastStatus = 0;
     int m_exchanges = 0;
+    bool m_lastAnswered = false;
     std::unique_ptr<DeviceIOManager> m_manager;
     std::unique_ptr<LShell> m_shell;
     Watcher* m_watcher = nullptr;

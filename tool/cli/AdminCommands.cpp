@@ -5,9 +5,9 @@
 #include "AdminExit.h"
 #include "AdminSession.h"
 #include "AuditReports.h"
+#include "CommandFailure.h"
 #include "CsvText.h"
 #include "LoginGlobals.h"
-#include "LoginSequence.h"
 #include "MachineId.h"
 #include "OwnPasswordChange.h"
 #include "RoleFunctions.h"
@@ -42,7 +42,7 @@ CommandResult refused(AdminSession& session, int exchangesBefore, const QString&
 {
     const int status = session.refusal_status(exchangesBefore);
     if (status == kExitUnreachable)
-        return failed(status, unreachable_message(session.worker().last_open_result()));
+        return failed(status, failure_message(session.worker(), message));
     if (status == kExitRefused)
         return failed(status, message.trimmed() + session.printer_reason());
     return failed(status, message.trimmed());

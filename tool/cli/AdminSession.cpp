@@ -2,6 +2,7 @@
 #include "AdminSession.h"
 
 #include "AdminExit.h"
+#include "CommandFailure.h"
 #include "LoginGlobals.h"
 #include "LoginInput.h"
 #include "LoginSequence.h"
@@ -59,7 +60,7 @@ int AdminSession::login(const QString& user, const QString& password, QString& e
     case LoginOutcome::LoadFailed:
         // Logged in: the session is ended although its lists did not load.
         m_loggedIn = true;
-        if (m_worker.last_open_result() != 0) {
+        if (m_worker.last_open_result() != 0 || !m_worker.last_answered()) {
             error = unreachable_message(m_worker.last_open_result());
             return kExitUnreachable;
         }
@@ -82,7 +83,7 @@ int AdminSession::refusal_status(int exchangesBefore) const
 {
     if (m_worker.exchanges() == exchangesBefore)
         return kExitBadArguments;
-    if (m_worker.last_open_result() != 0)
+    if (m_worker.last_open_result() != 0 || !m_worker.last_answered())
         return kExitUnreachable;
     return kExitRefused;
 }

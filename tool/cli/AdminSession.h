@@ -28,7 +28,7 @@ public:
 
     // The exit status of an operation that answered with a refusal: no new
     // exchange with the printer since exchangesBefore is a refusal of the
-    // tool's own checks (bad arguments); a printer not reached is
+    // tool's own checks (bad arguments); a printer not reached or silent is
     // unreachable; else the printer refused.
     int refusal_status(int exchangesBefore) const;
     // The text added to a refusal of the printer: its status byte.
