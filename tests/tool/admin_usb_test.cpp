@@ -115,6 +115,7 @@ void AdminUsbTest::init()
 
 void AdminUsbTest::cleanup()
 {
+    m_stage->setFaults("");
     delete_windows();
 }
 
@@ -140,6 +141,7 @@ void AdminUsbTest::commandsChangeThePrinter_data()
     QTest::addColumn<QString>("present");  // a state line that begins so after the run ("" none)
     QTest::addColumn<QString>("absent");   // one that does not
     QTest::addColumn<QString>("error");    // a part of standard error
+    QTest::addColumn<QString>("faults");   // the printer's faults file
 
     const auto hex = [](const char* t) { return QString::fromStdString(state_hex(t)); };
     const QStringList sec {"--user", "sec1", "--password-fd", "0", "--new-password-fd", "0"};
@@ -148,49 +150,52 @@ void AdminUsbTest::commandsChangeThePrinter_data()
     const QString newPw = "secret1\nnewpass1\n";
 
     QTest::newRow("accounts add admin") << sec + QStringList {"accounts", "add", "sec2"} << newPw << 0
-                                        << "account 1 " + hex("sec2") + " " + hex("newpass1") << "" << "";
+                                        << "account 1 " + hex("sec2") + " " + hex("newpass1") << "" << "" << QString();
     QTest::newRow("accounts add auditor") << sec + QStringList {"accounts", "add", "aud2", "--kind", "auditor"}
-                                          << newPw << 0 << "account 2 " + hex("aud2") << "" << "";
+                                          << newPw << 0 << "account 2 " + hex("aud2") << "" << "" << QString();
     QTest::newRow("accounts delete") << secRead + QStringList {"accounts", "delete", "aud1", "--kind", "auditor"}
-                                     << "secret1\n" << 0 << "" << "account 2 " + hex("aud1") << "";
+                                     << "secret1\n" << 0 << "" << "account 2 " + hex("aud1") << "" << QString();
     QTest::newRow("accounts passwd") << sec + QStringList {"accounts", "passwd", "aud1", "--kind", "auditor"} << newPw
-                                     << 0 << "account 2 " + hex("aud1") + " " + hex("newpass1") << "" << "";
+                                     << 0 << "account 2 " + hex("aud1") + " " + hex("newpass1") << "" << "" << QString();
     QTest::newRow("machines add") << secRead + QStringList {"machines", "add", "pc-new", "--cpu-id", "CPU-1"}
-                                  << "secret1\n" << 0 << "machine " + hex("pc-new") + " " + hex("CPU-1") << "" << "";
+                                  << "secret1\n" << 0 << "machine " + hex("pc-new") + " " + hex("CPU-1") << "" << "" << QString();
     QTest::newRow("machines delete") << secRead + QStringList {"machines", "delete", "pc-old"} << "secret1\n" << 0
-                                     << "" << "machine " + hex("pc-old") << "";
+                                     << "" << "machine " + hex("pc-old") << "" << QString();
     QTest::newRow("machines modify") << secRead + QStringList {"machines", "modify", "pc-old", "pc-mod"}
                                      << "secret1\n" << 0 << "machine " + hex("pc-mod") << "machine " + hex("pc-old")
-                                     << "";
+                                     << "" << QString();
     QTest::newRow("users add") << secRead + QStringList {"users", "add", "carol"} << "secret1\n" << 0
-                               << "user " + hex("carol") << "" << "";
+                               << "user " + hex("carol") << "" << "" << QString();
     QTest::newRow("users delete") << secRead + QStringList {"users", "delete", "bob"} << "secret1\n" << 0 << ""
-                                  << "user " + hex("bob") << "";
+                                  << "user " + hex("bob") << "" << QString();
     QTest::newRow("switches set on") << secRead + QStringList {"switches", "set", "machine-whitelist", "on"}
-                                     << "secret1\n" << 0 << "switch 1 1" << "" << "";
+                                     << "secret1\n" << 0 << "switch 1 1" << "" << "" << QString();
     QTest::newRow("switches set off") << secRead + QStringList {"switches", "set", "copy", "off"} << "secret1\n" << 0
-                                      << "switch 3 0" << "" << "";
+                                      << "switch 3 0" << "" << "" << QString();
     QTest::newRow("own password") << sec + QStringList {"password"} << newPw << 0
-                                  << "account 1 " + hex("sec1") + " " + hex("newpass1") << "" << "";
+                                  << "account 1 " + hex("sec1") + " " + hex("newpass1") << "" << "" << QString();
     QTest::newRow("auditor's own password") << aud + QStringList {"password"} << "secret2\nnewpass1\n" << 0
-                                            << "account 2 " + hex("aud1") + " " + hex("newpass1") << "" << "";
+                                            << "account 2 " + hex("aud1") + " " + hex("newpass1") << "" << "" << QString();
 
     // Refusals: the tool's own rules before anything is sent (2), the printer's (1).
     QTest::newRow("short new password") << sec + QStringList {"accounts", "add", "sec2"} << "secret1\nabc\n" << 2 << ""
-                                        << "account 1 " + hex("sec2") << "at least 6";
+                                        << "account 1 " + hex("sec2") << "at least 6" << QString();
     QTest::newRow("auditor may not touch users") << aud.mid(0, 4) + QStringList {"users", "add", "carol"} << "secret2\n" << 2
-                                                 << "" << "user " + hex("carol") << "auditor";
+                                                 << "" << "user " + hex("carol") << "auditor" << QString();
     QTest::newRow("listed user") << secRead + QStringList {"users", "add", "bob"} << "secret1\n" << 2 << "" << ""
-                                 << "already listed";
+                                 << "already listed" << QString();
     QTest::newRow("unlisted machine") << secRead + QStringList {"machines", "delete", "pc-none"} << "secret1\n" << 2
-                                      << "machine " + hex("pc-old") << "" << "pc-none";
+                                      << "machine " + hex("pc-old") << "" << "pc-none" << QString();
     QTest::newRow("printer refuses deleting oneself")
         << secRead + QStringList {"accounts", "delete", "sec1"} << "secret1\n" << 1 << "account 1 " + hex("sec1") << ""
-        << "status 9";
+        << "status 9" << QString();
     QTest::newRow("wrong password") << secRead + QStringList {"login-test"} << "wrong12\n" << 1 << "" << ""
-                                    << "status 1";
+                                    << "status 1" << QString();
+    QTest::newRow("silent printer") << secRead + QStringList {"users", "add", "carol"} << "secret1\n" << 3 << ""
+                                    << "user " + hex("carol") << "cannot be reached"
+                                    << "third-attempt authorize_set_user_whitelist\n";
     QTest::newRow("unknown command") << secRead + QStringList {"accounts", "rename", "x"} << "secret1\n" << 2 << ""
-                                     << "" << "";
+                                     << "" << "" << QString();
 }
 
 void AdminUsbTest::commandsChangeThePrinter()
@@ -201,6 +206,8 @@ void AdminUsbTest::commandsChangeThePrinter()
     QFETCH(QString, present);
     QFETCH(QString, absent);
     QFETCH(QString, error);
+    QFETCH(QString, faults);
+    m_stage->setFaults(faults.toStdString());
     const testsupport::RunResult r = admin(args, secrets);
     QVERIFY2(r.status == status, (std::to_string(r.status) + ": " + r.err).c_str());
     const std::string state = m_stage->stateText();
