@@ -10,8 +10,8 @@ void install_catalogue(QCoreApplication& app)
 {
     const QLocale locale;
     if (locale.language() != QLocale::Chinese) {
-        // The English pictures are the resources of language "en"; the C
-        // locale must find them too.
+        // English texts and, in the windows, the English pictures (the
+        // resources of language "en"), also for the C locale.
         QLocale::setDefault(QLocale(QLocale::English));
         auto* tool = new QTranslator(&app);
         if (tool->load(QStringLiteral(":/i18n/KRVTool_en.qm")))

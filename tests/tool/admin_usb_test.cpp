@@ -182,6 +182,13 @@ void AdminUsbTest::commandsChangeThePrinter_data()
                                         << "account 1 " + hex("sec2") << "at least 6" << QString();
     QTest::newRow("auditor may not touch users") << aud.mid(0, 4) + QStringList {"users", "add", "carol"} << "secret2\n" << 2
                                                  << "" << "user " + hex("carol") << "auditor" << QString();
+    const QStringList super {"--user", "Admin", "--password-fd", "0", "--new-password-fd", "0"};
+    QTest::newRow("super administrator keeps to the accounts")
+        << super.mid(0, 4) + QStringList {"switches", "set", "copy", "off"} << "72950318640257k!\n" << 2 << "switch 3 1"
+        << "" << "super administrator" << QString();
+    QTest::newRow("super administrator adds one administrator")
+        << super + QStringList {"accounts", "add", "sec2"} << "72950318640257k!\nnewpass1\n" << 2 << ""
+        << "account 1 " + hex("sec2") << "one" << QString();
     QTest::newRow("listed user") << secRead + QStringList {"users", "add", "bob"} << "secret1\n" << 2 << "" << ""
                                  << "already listed" << QString();
     QTest::newRow("unlisted machine") << secRead + QStringList {"machines", "delete", "pc-none"} << "secret1\n" << 2
