@@ -63,11 +63,10 @@ int LShell::writeThenRead(char* request, int requestLength, char* reply, int rep
     return writeThenRead(request, requestLength, reply, replyLength, nullptr);
 }
 
-int LShell::writeThenRead(char* request, int requestLength, char* reply, int replyLength, bool* answered)
+int LShell::writeThenRead(char* request, int requestLength, char* reply, int replyLength, int* replyStatus)
 {
-    m_lastStatus = 0;
-    if (answered)
-        *answered = false;
+    if (replyStatus)
+        *replyStatus = -1;
     if (!m_io)
         return -1;
     if (!request || requestLength <= 0 || !reply || replyLength <= 0)
@@ -92,9 +91,8 @@ int LShell::writeThenRead(char* request, int requestLength, char* reply, int rep
             std::memset(reply, 0, static_cast<size_t>(std::min(replyLength, kClearedReplyBytes)));
         const int got = m_io->read(reply, replyLength);
         if (got == replyLength && has_magic(reply, replyLength)) {
-            m_lastStatus = static_cast<unsigned char>(reply[kStatusOffset]);
-            if (answered)
-                *answered = true;
+            if (replyStatus)
+                *replyStatus = static_cast<unsigned char>(reply[kStatusOffset]);
             if (tool && replyLength == kHeaderSize)
                 return static_cast<unsigned char>(reply[kStatusOffset]);
             return 0;
@@ -125,10 +123,10 @@ int LShell::lshell_cmd(int command, int subCode, void* record, int recordSize)
     return lshell_cmd(command, subCode, record, recordSize, nullptr);
 }
 
-int LShell::lshell_cmd(int command, int subCode, void* record, int recordSize, bool* answered)
+int LShell::lshell_cmd(int command, int subCode, void* record, int recordSize, int* replyStatus)
 {
-    if (answered)
-        *answered = false;
+    if (replyStatus)
+        *replyStatus = -1;
     if (!m_io)
         return -3;
     const CommandSpec* spec = find_command(command, subCode, m_variant);
@@ -143,7 +141,7 @@ int LShell::lshell_cmd(int command, int subCode, void* record, int recordSize, b
     if (subCode == kWifiApplyNoRead && m_variant == zeltrak::Variant::Tool)
         return writeNoRead(buffer, layout.requestLength) == 0 ? 0 : -1;
 
-    const int r = writeThenRead(buffer, layout.requestLength, buffer, layout.replyLength, answered);
+    const int r = writeThenRead(buffer, layout.requestLength, buffer, layout.replyLength, replyStatus);
     if (r != 0 || !has_magic(buffer, layout.replyLength))
         return -1;
 

@@ -46,16 +46,17 @@ public:
     // Builds the packet of one table entry, runs the transaction and copies
     // the answer back; the named operations below are one call of it each.
     int lshell_cmd(int command, int subCode, void* record, int recordSize);
-    // The same, and *answered tells whether the printer answered at all: the
-    // tool's result is -1 for a refusal and for silence alike, and a caller
-    // that must tell "no" from "no answer" (a login counted as failed) asks
-    // here. answered may be null.
-    int lshell_cmd(int command, int subCode, void* record, int recordSize, bool* answered);
+    // The same, and *replyStatus (may be null) tells what the printer said:
+    // -1 when no reply came, else the reply's status byte (0 accepted, else
+    // its refusal code). The tool's result is -1 for a refusal and for
+    // silence alike; a caller that must tell "no" from "no answer" (a login
+    // counted as failed) or give the printer's reason asks here.
+    int lshell_cmd(int command, int subCode, void* record, int recordSize, int* replyStatus);
     // One transaction: prepare the transport, write the request, read the
     // reply (up to 20 attempts). request and reply may be the same buffer.
     int writeThenRead(char* request, int requestLength, char* reply, int replyLength);
-    // The same; *answered (may be null) is true when a reply with the magic came.
-    int writeThenRead(char* request, int requestLength, char* reply, int replyLength, bool* answered);
+    // The same; *replyStatus (may be null) as for lshell_cmd.
+    int writeThenRead(char* request, int requestLength, char* reply, int replyLength, int* replyStatus);
     // Prepare, write, pause 200 ms; 0 when every byte went out.
     int writeNoRead(char* data, int len);
 
@@ -128,10 +129,6 @@ public:
 
     DeviceIO* device() const { return m_io; }
     zeltrak::Variant variant() const { return m_variant; }
-    // The status byte of the printer's last answer (0 accepted, else its
-    // refusal code), 0 when the last transaction got no answer. The tool's
-    // operations fold every refusal into -1; this keeps the printer's reason.
-    int last_status() const { return m_lastStatus; }
 
 protected:
     // The waits between read attempts and after a write without reply.
@@ -141,5 +138,4 @@ private:
     DeviceIOManager* m_manager;
     DeviceIO* m_io = nullptr;
     zeltrak::Variant m_variant;
-    int m_lastStatus = 0;
 };

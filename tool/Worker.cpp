@@ -9,6 +9,7 @@
 #include "protocol/LShell.h"
 #include "status/Watcher.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -82,12 +83,10 @@ int Worker::attempt(Printer_struct& printer, int attempts, const std::function<i
     for (int i = 0; i < attempts; ++i) {
         if (i > 0)
             pause(kAttemptPauseMs);
-        m_lastStatus = 0;
         m_lastOpen = m_shell->open(&printer);
         result = m_lastOpen;
         if (m_lastOpen == 0) {
             result = op();
-            m_lastStatus = m_shell->last_status();
             m_shell->close();
         }
         if (result == 0)
@@ -104,6 +103,7 @@ int Worker::cmdFromUi(int cmd, const QString& printerName, QVariant data)
     m_busy = 1;
     m_lastOpen = -1;
     m_lastAnswered = false;
+    m_lastStatus = 0;
 
     int result = -1;
     Printer_struct printer {};
@@ -227,10 +227,13 @@ int Worker::run_authorize(int cmd, Printer_struct& printer, const QVariant& data
     if (data.metaType() == type)
         std::memcpy(record.data(), data.constData(), record.size());
 
+    int replyStatus = -1;
     const int result = attempt(printer, 1, [&] {
         return m_shell->lshell_cmd(kAuthorizeCommand, subCode, record.data(), static_cast<int>(record.size()),
-                                   &m_lastAnswered);
+                                   &replyStatus);
     });
+    m_lastAnswered = replyStatus >= 0;
+    m_lastStatus = std::max(replyStatus, 0);
     if (is_authorize_read(cmd) && m_lastOpen == 0)
         ReceiveCommandData = QVariant(type, record.data());
     return result;

@@ -47,8 +47,8 @@ public:
     // commands did so in this worker's life: a caller tells a refusal of its
     // own checks (no new exchange) from the printer's.
     int last_result() const { return m_lastResult; }
-    // The printer's status byte in its answer to that command: its reason
-    // for a refusal (0 when it accepted or did not answer).
+    // The printer's status byte in its answer to the last authorisation
+    // command: its reason for a refusal (0 when it accepted or did not answer).
     int last_printer_status() const { return m_lastStatus; }
     int exchanges() const { return m_exchanges; }
     // For the last authorisation command: true when the printer answered it,

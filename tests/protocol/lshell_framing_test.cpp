@@ -285,15 +285,15 @@ TEST_F(Framing, ARefusalIsAnAnswerAndSilenceIsNot)
     for (Variant variant : {Variant::Tool, Variant::Library}) {
         SCOPED_TRACE(variant == Variant::Tool ? "tool" : "library");
         net_info_st record {};
-        bool answered = false;
+        int replyStatus = 0;
         open(variant);
         device->replies.push_back(reply_header(0x0105, 5));
-        EXPECT_EQ(shell->lshell_cmd(0x0105, 1, &record, sizeof record, &answered), variant == Variant::Tool ? -1 : 5);
-        EXPECT_TRUE(answered);
+        EXPECT_EQ(shell->lshell_cmd(0x0105, 1, &record, sizeof record, &replyStatus), variant == Variant::Tool ? -1 : 5);
+        EXPECT_EQ(replyStatus, 5);
 
         // No reply at all: the same -1 for the tool, but nobody answered.
-        EXPECT_EQ(shell->lshell_cmd(0x0105, 1, &record, sizeof record, &answered), -1);
-        EXPECT_FALSE(answered);
+        EXPECT_EQ(shell->lshell_cmd(0x0105, 1, &record, sizeof record, &replyStatus), -1);
+        EXPECT_EQ(replyStatus, -1);
     }
 }
 
