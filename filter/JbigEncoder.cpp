@@ -116,6 +116,15 @@ inline void storeBigEndian32(uint8_t* p, uint32_t v)
     std::memcpy(p, &v, 4);
 }
 
+// The coder's registers, kept in local variables while a line is coded.
+struct Registers {
+    uint32_t a;  // interval register
+    uint64_t c;  // code register: k code bits above a 16-bit fraction
+    int k;
+    size_t n;      // bytes written to raw
+    uint8_t* raw;  // the code so far, before stuffing
+};
+
 // Codes one stripe. The coded bytes before stuffing go to `m_raw`.
 class StripeCoder {
 public:
@@ -133,68 +142,68 @@ public:
 
 private:
     size_t lineRoom() const { return size_t(m_width) * 2 + 64; }
-    void encode(uint32_t cx, uint32_t pix);
-    void codeWhite(uint32_t pixels);
-    void renormalise();
-    void carry();
+    void encode(Registers& r, uint32_t cx, uint32_t pix);
+    void codeWhite(Registers& r, uint32_t pixels);
+    static void renormalise(Registers& r);
+    static void carry(Registers& r);
 
     uint32_t m_width;
-    uint32_t m_a = 0x10000;  // interval register
-    uint64_t m_c = 0;        // code register: m_k code bits above a 16-bit fraction
+    uint32_t m_a = 0x10000;
+    uint64_t m_c = 0;
     int m_k = 0;
-    size_t m_n = 0;       // bytes written to m_raw
+    size_t m_n = 0;
     std::vector<uint8_t> m_raw;
     ContextSlot m_ctx[kContexts];
 };
 
-inline void StripeCoder::encode(uint32_t cx, uint32_t pix)
+[[gnu::always_inline]] inline void StripeCoder::encode(Registers& r, uint32_t cx, uint32_t pix)
 {
     ContextSlot& slot = m_ctx[cx];
     const uint32_t w = slot.word[pix];
     const uint32_t lsz = w & 0xffff;
-    m_a -= lsz;
+    r.a -= lsz;
     if (!(w & kLpsFlag)) {
-        if (m_a >= 0x8000) [[likely]]
+        if (r.a >= 0x8000) [[likely]]
             return;
-        if (m_a < lsz) {  // the MPS takes the larger, upper part
-            m_c += m_a;
-            m_a = lsz;
+        if (r.a < lsz) {  // the MPS takes the larger, upper part
+            r.c += r.a;
+            r.a = lsz;
         }
-    } else if (m_a >= lsz) {  // else the LPS keeps the larger, lower part
-        m_c += m_a;
-        m_a = lsz;
+    } else if (r.a >= lsz) {  // else the LPS keeps the larger, lower part
+        r.c += r.a;
+        r.a = lsz;
     }
     slot = kSlots[w >> 24];
-    renormalise();
+    renormalise(r);
 }
 
-inline void StripeCoder::renormalise()
+[[gnu::always_inline]] inline void StripeCoder::renormalise(Registers& r)
 {
-    const int shift = std::countl_zero(m_a) - 16;  // 1 <= A < 0x8000
-    m_a <<= shift;
-    m_c <<= shift;
-    m_k += shift;
-    if (m_k >= 32) {
-        const int low = m_k - 16;  // bits kept under the word
-        const uint64_t top = m_c >> low;
-        if (top >> 32)
-            carry();
-        storeBigEndian32(&m_raw[m_n], uint32_t(top));
-        m_n += 4;
-        m_c &= (uint64_t(1) << low) - 1;
-        m_k -= 32;
+    const int shift = std::countl_zero(r.a) - 16;  // 1 <= A < 0x8000
+    r.a <<= shift;
+    r.c <<= shift;
+    r.k += shift;
+    if (r.k >= 32) {
+        const int low = r.k - 16;  // bits kept under the word
+        const uint64_t top = r.c >> low;
+        if (top >> 32) [[unlikely]]
+            carry(r);
+        storeBigEndian32(r.raw + r.n, uint32_t(top));
+        r.n += 4;
+        r.c &= (uint64_t(1) << low) - 1;
+        r.k -= 32;
     }
 }
 
-void StripeCoder::carry()
+void StripeCoder::carry(Registers& r)
 {
     // The code never reaches 1.0, so the carry stops inside the bytes.
-    for (size_t i = m_n; i > 0; --i)
-        if (++m_raw[i - 1] != 0)
+    for (size_t i = r.n; i > 0; --i)
+        if (++r.raw[i - 1] != 0)
             return;
 }
 
-inline void StripeCoder::codeWhite(uint32_t pixels)
+inline void StripeCoder::codeWhite(Registers& r, uint32_t pixels)
 {
     // Context 0, white: while white is the MPS and A stays at or above
     // 0x8000, each pixel only takes LSZ off A.
@@ -202,16 +211,16 @@ inline void StripeCoder::codeWhite(uint32_t pixels)
         const uint32_t w = m_ctx[0].word[0];
         if (!(w & kLpsFlag)) {
             const uint32_t lsz = w & 0xffff;
-            const uint32_t room = m_a - 0x8000;
+            const uint32_t room = r.a - 0x8000;
             const uint32_t steps = room < lsz ? 0 : room / lsz;
             if (steps >= pixels) {
-                m_a -= pixels * lsz;
+                r.a -= pixels * lsz;
                 return;
             }
-            m_a -= steps * lsz;
+            r.a -= steps * lsz;
             pixels -= steps;
         }
-        encode(0, 0);
+        encode(r, 0, 0);
         --pixels;
     }
 }
@@ -222,6 +231,7 @@ void StripeCoder::codeLine(const uint8_t* above, const uint8_t* cur)
 {
     if (m_raw.size() - m_n < lineRoom())
         m_raw.resize(m_raw.size() * 2 + lineRoom());
+    Registers r{m_a, m_c, m_k, m_n, m_raw.data()};
     const size_t full = m_width / 8;  // bytes of 8 pixels
     const uint32_t rest = m_width % 8;
     const size_t bytes = full + (rest ? 1 : 0);
@@ -245,7 +255,7 @@ void StripeCoder::codeLine(const uint8_t* above, const uint8_t* cur)
             }
             while (e < full && cur[e] == 0 && above[e + 1] == 0)
                 ++e;
-            codeWhite(uint32_t(8 * (e - b)));
+            codeWhite(r, uint32_t(8 * (e - b)));
             prev = 0;
             b = e;
             continue;
@@ -254,7 +264,7 @@ void StripeCoder::codeLine(const uint8_t* above, const uint8_t* cur)
         if (b < full) {
             // Context bits: line above x-3..x+2, then this line x-4..x-1.
 #define ZELTRAK_JBIG_PIXEL(i) \
-    encode(((window >> (9 - (i))) & 0x3f0) | ((pair >> (8 - (i))) & 0x0f), (cb >> (7 - (i))) & 1)
+    encode(r, ((window >> (9 - (i))) & 0x3f0) | ((pair >> (8 - (i))) & 0x0f), (cb >> (7 - (i))) & 1)
             ZELTRAK_JBIG_PIXEL(0);
             ZELTRAK_JBIG_PIXEL(1);
             ZELTRAK_JBIG_PIXEL(2);
@@ -271,22 +281,27 @@ void StripeCoder::codeLine(const uint8_t* above, const uint8_t* cur)
         prev = cb;
         ++b;
     }
+    m_a = r.a;
+    m_c = r.c;
+    m_k = r.k;
+    m_n = r.n;
 }
 
 void StripeCoder::finish(std::vector<uint8_t>& out)
 {
     // FLUSH: the value in [C, C + A) with the most trailing zero bits.
-    const uint64_t t = (m_c + m_a - 1) & ~uint64_t(0xffff);
-    m_c = t < m_c ? t + 0x8000 : t;
-    const size_t shifts = m_n * 8 + size_t(m_k);
+    Registers r{m_a, m_c, m_k, m_n, m_raw.data()};
+    const uint64_t t = (r.c + r.a - 1) & ~uint64_t(0xffff);
+    r.c = t < r.c ? t + 0x8000 : t;
+    const size_t shifts = r.n * 8 + size_t(r.k);
     // Every code bit, to a whole byte.
-    const int pad = (-m_k) & 7;
-    m_c <<= pad;
-    const int bits = m_k + 16 + pad;
-    if (m_c >> bits)
-        carry();
+    const int pad = (-r.k) & 7;
+    r.c <<= pad;
+    const int bits = r.k + 16 + pad;
+    if (r.c >> bits)
+        carry(r);
     for (int at = bits - 8; at >= 0; at -= 8)
-        m_raw[m_n++] = uint8_t(m_c >> at);
+        r.raw[r.n++] = uint8_t(r.c >> at);
 
     // The standard's coder has produced `produced` bytes by now and the
     // flush adds two more; the code ends there. Zero bytes at its end are
