@@ -159,7 +159,7 @@ run_filter() {   # name timefile [wrapper...] -> job stream in out/NAME.bin
     local name=$1 tf=$2
     shift 2
     timed "$tf" "$@" env ZELTRAK_ROOT="$work/root" TMPDIR="$work/root/tmp" PPD="$ppd_color" \
-        DEVICE_URI=socket://127.0.0.1:9100 \
+        DEVICE_URI=socket://127.0.0.1:9100 SOFTWARE=CUPS/2.4.2 \
         "$filter" 1 bench "$name" 1 "${options[$name]}" "$work/raster/${file[$name]}.ras" \
         > "$work/out/$name.bin" 2> "$work/out/$name.err" ||
         die "zeltrakfilter failed on $name (see $work/out/$name.err)"

@@ -22,6 +22,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <memory>
 
 namespace zeltrak::filter {
 
@@ -132,9 +133,6 @@ public:
     {
         for (ContextSlot& slot : m_ctx)
             slot = kSlots[0];
-        // Room for one line at the most bits a pixel can take (15), and the
-        // flush; grown line by line as the code gets longer.
-        m_raw.resize(lineRoom() * 2);
     }
 
     void codeLine(const uint8_t* above, const uint8_t* cur);
@@ -152,7 +150,10 @@ private:
     uint64_t m_c = 0;
     int m_k = 0;
     size_t m_n = 0;
-    std::vector<uint8_t> m_raw;
+    // Grown line by line as the code gets longer, left uninitialised: only
+    // the bytes written are read.
+    std::unique_ptr<uint8_t[]> m_raw;
+    size_t m_rawSize = 0;
     ContextSlot m_ctx[kContexts];
 };
 
@@ -229,9 +230,17 @@ inline void StripeCoder::codeWhite(Registers& r, uint32_t pixels)
 // at least 8 bytes after its last are zero, and so are its padding bits.
 void StripeCoder::codeLine(const uint8_t* above, const uint8_t* cur)
 {
-    if (m_raw.size() - m_n < lineRoom())
-        m_raw.resize(m_raw.size() * 2 + lineRoom());
-    Registers r{m_a, m_c, m_k, m_n, m_raw.data()};
+    if (m_rawSize - m_n < lineRoom()) {
+        // Room for one line at the most bits a pixel can take (15), and the
+        // flush.
+        const size_t size = m_rawSize * 2 + lineRoom();
+        auto bigger = std::make_unique_for_overwrite<uint8_t[]>(size);
+        if (m_n)
+            std::memcpy(bigger.get(), m_raw.get(), m_n);
+        m_raw = std::move(bigger);
+        m_rawSize = size;
+    }
+    Registers r{m_a, m_c, m_k, m_n, m_raw.get()};
     const size_t full = m_width / 8;  // bytes of 8 pixels
     const uint32_t rest = m_width % 8;
     const size_t bytes = full + (rest ? 1 : 0);
@@ -290,7 +299,7 @@ void StripeCoder::codeLine(const uint8_t* above, const uint8_t* cur)
 void StripeCoder::finish(std::vector<uint8_t>& out)
 {
     // FLUSH: the value in [C, C + A) with the most trailing zero bits.
-    Registers r{m_a, m_c, m_k, m_n, m_raw.data()};
+    Registers r{m_a, m_c, m_k, m_n, m_raw.get()};
     const uint64_t t = (r.c + r.a - 1) & ~uint64_t(0xffff);
     r.c = t < r.c ? t + 0x8000 : t;
     const size_t shifts = r.n * 8 + size_t(r.k);
@@ -312,9 +321,11 @@ void StripeCoder::finish(std::vector<uint8_t>& out)
         --length;
 
     // Each 0xFF is followed by a stuffed 0; then the SDRST marker.
-    const uint8_t* p = m_raw.data();
+    const uint8_t* p = m_raw.get();
     const uint8_t* end = p + length;
-    out.reserve(out.size() + length + length / 64 + 2);
+    const size_t need = length + length / 64 + 2;  // stuffing is rare
+    if (out.capacity() - out.size() < need)
+        out.reserve(std::max(out.size() + need, out.capacity() * 2));
     while (p < end) {
         const void* ff = std::memchr(p, 0xff, size_t(end - p));
         const uint8_t* stop = ff ? static_cast<const uint8_t*>(ff) + 1 : end;

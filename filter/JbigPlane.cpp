@@ -71,7 +71,6 @@ JbigStream jbigHeader(int width, int height)
 
 void jbigStripe(int width, int lines, const uint8_t* rows, JbigStream& out)
 {
-    out.reserve(out.size() + expectedSize(width, lines) - 1024 + 256);
     jbigEncodeStripe(uint32_t(width), uint32_t(lines), rows, size_t(width) / 8, out);
 }
 
