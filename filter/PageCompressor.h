@@ -45,6 +45,7 @@ private:
         int stripe;
     };
     void work();
+    void stop();  // drops the queued work and joins the workers
     void queueStripe(int stripe);  // m_mutex held
 
     const PagePlanes& m_planes;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <sys/stat.h>
+#include <system_error>
 
 namespace zeltrak::filter {
 
@@ -67,10 +68,16 @@ void BackgroundStatusQuery::start()
     if (m_started)
         return;
     m_started = true;
-    m_thread = std::thread([this] {
-        m_decoded = queryDeviceStatus(m_deviceId, m_block);
-        m_done.store(true, std::memory_order_release);
-    });
+    try {
+        m_thread = std::thread([this] {
+            m_decoded = queryDeviceStatus(m_deviceId, m_block);
+            m_done.store(true, std::memory_order_release);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had (no memory for its stack): the job goes on
+        // without the status, which is only reported.
+        m_taken = true;
+    }
 }
 
 bool BackgroundStatusQuery::take(bool wait, char* deviceId, unsigned char* block, bool& decoded)
