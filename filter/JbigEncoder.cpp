@@ -131,8 +131,8 @@ class StripeCoder {
 public:
     explicit StripeCoder(uint32_t width) : m_width(width)
     {
-        for (ContextSlot& slot : m_ctx)
-            slot = kSlots[0];
+        for (uint32_t cx = 0; cx < kContexts; ++cx)
+            std::memcpy(&m_words[2 * cx], &kSlots[0], sizeof(ContextSlot));
     }
 
     void codeLine(const uint8_t* above, const uint8_t* cur);
@@ -140,7 +140,7 @@ public:
 
 private:
     size_t lineRoom() const { return size_t(m_width) * 2 + 64; }
-    void encode(Registers& r, uint32_t cx, uint32_t pix);
+    void encode(Registers& r, uint32_t index);
     void codeWhite(Registers& r, uint32_t pixels);
     static void renormalise(Registers& r);
     static void carry(Registers& r);
@@ -154,13 +154,15 @@ private:
     // the bytes written are read.
     std::unique_ptr<uint8_t[]> m_raw;
     size_t m_rawSize = 0;
-    ContextSlot m_ctx[kContexts];
+    // The contexts' slots one after the other: the word of context cx for
+    // pixel value v at 2 * cx + v.
+    uint32_t m_words[2 * kContexts];
 };
 
-[[gnu::always_inline]] inline void StripeCoder::encode(Registers& r, uint32_t cx, uint32_t pix)
+// `index`: 2 * context + pixel value.
+[[gnu::always_inline]] inline void StripeCoder::encode(Registers& r, uint32_t index)
 {
-    ContextSlot& slot = m_ctx[cx];
-    const uint32_t w = slot.word[pix];
+    const uint32_t w = m_words[index];
     const uint32_t lsz = w & 0xffff;
     r.a -= lsz;
     if (!(w & kLpsFlag)) {
@@ -174,7 +176,7 @@ private:
         r.c += r.a;
         r.a = lsz;
     }
-    slot = kSlots[w >> 24];
+    std::memcpy(&m_words[index & ~1u], &kSlots[w >> 24], sizeof(ContextSlot));
     renormalise(r);
 }
 
@@ -209,7 +211,7 @@ inline void StripeCoder::codeWhite(Registers& r, uint32_t pixels)
     // Context 0, white: while white is the MPS and A stays at or above
     // 0x8000, each pixel only takes LSZ off A.
     while (pixels) {
-        const uint32_t w = m_ctx[0].word[0];
+        const uint32_t w = m_words[0];
         if (!(w & kLpsFlag)) {
             const uint32_t lsz = w & 0xffff;
             const uint32_t room = r.a - 0x8000;
@@ -221,7 +223,7 @@ inline void StripeCoder::codeWhite(Registers& r, uint32_t pixels)
             r.a -= steps * lsz;
             pixels -= steps;
         }
-        encode(r, 0, 0);
+        encode(r, 0);
         --pixels;
     }
 }
@@ -271,9 +273,9 @@ void StripeCoder::codeLine(const uint8_t* above, const uint8_t* cur)
         }
         const uint32_t pair = (prev << 8) | cb;
         if (b < full) {
-            // Context bits: line above x-3..x+2, then this line x-4..x-1.
-#define ZELTRAK_JBIG_PIXEL(i) \
-    encode(r, ((window >> (9 - (i))) & 0x3f0) | ((pair >> (8 - (i))) & 0x0f), (cb >> (7 - (i))) & 1)
+            // The slot word's index: the context (line above x-3..x+2, this
+            // line x-4..x-1), then the pixel x itself.
+#define ZELTRAK_JBIG_PIXEL(i) encode(r, ((window >> (8 - (i))) & 0x7e0) | ((pair >> (7 - (i))) & 0x1f))
             ZELTRAK_JBIG_PIXEL(0);
             ZELTRAK_JBIG_PIXEL(1);
             ZELTRAK_JBIG_PIXEL(2);
