@@ -12,6 +12,10 @@
 #                             the pairs less
 #              BENCH_EXTRA    1 adds the A4 1200 dpi gray page and the 10-page
 #                             colour job (default 0)
+#              BENCH_TOOLS    where jbig_bench and silent_side_channel are
+#                             (default: ZELTRAK_BUILD/bench); without them the
+#                             per-plane encoder table and the status-query
+#                             runs are left out
 # A measurement, not a test: it exits 0 whether the targets are met or not,
 # and non-zero only when it cannot measure at all.
 set -euo pipefail
@@ -35,6 +39,9 @@ else
 fi
 
 filter=$build/filter/zeltrakfilter
+tools=${BENCH_TOOLS:-$build/bench}
+jbig_bench=$tools/jbig_bench
+silent=$tools/silent_side_channel
 engine=$build/engine/libzeltrakcl.so
 jobdump=$build/sim/jobstream/zeltrak-jobdump
 ppd_color=$build/ppd/tessaly-vireo-pc520dn.ppd
@@ -148,10 +155,11 @@ timed() {
     echo "$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.4f", b - a }') ${last#* }" >> "$tf"
 }
 
-run_filter() {   # name timefile -> job stream in out/NAME.bin
+run_filter() {   # name timefile [wrapper...] -> job stream in out/NAME.bin
     local name=$1 tf=$2
-    timed "$tf" env ZELTRAK_ROOT="$work/root" TMPDIR="$work/root/tmp" PPD="$ppd_color" \
-        DEVICE_URI=socket://127.0.0.1:9100 \
+    shift 2
+    timed "$tf" "$@" env ZELTRAK_ROOT="$work/root" TMPDIR="$work/root/tmp" PPD="$ppd_color" \
+        DEVICE_URI=socket://127.0.0.1:9100 SOFTWARE=CUPS/2.4.2 \
         "$filter" 1 bench "$name" 1 "${options[$name]}" "$work/raster/${file[$name]}.ras" \
         > "$work/out/$name.bin" 2> "$work/out/$name.err" ||
         die "zeltrakfilter failed on $name (see $work/out/$name.err)"
@@ -297,11 +305,45 @@ for c in "${cases[@]}"; do
 done
 n_colour=$(wc -w <<< "${paired[colour]}") n_gray=$(wc -w <<< "${paired[gray]}")
 echo "targets (median of the paired runs over pages ${kinds[*]}):"
-printf '  %-52s %8s  %s\n' "A4 600dpi colour: filter wall / floor <= 1.10x ($n_colour runs)" "${r1}x" "$(verdict "$r1" 1.10)"
-printf '  %-52s %8s  %s\n' "A4 600dpi gray:   filter wall / floor <= 1.15x ($n_gray runs)" "${r2}x" "$(verdict "$r2" 1.15)"
+printf '  %-52s %8s  %s\n' "A4 600dpi colour: filter wall / floor <= 0.35x ($n_colour runs)" "${r1}x" "$(verdict "$r1" 0.35)"
+printf '  %-52s %8s  %s\n' "A4 600dpi gray:   filter wall / floor <= 0.35x ($n_gray runs)" "${r2}x" "$(verdict "$r2" 0.35)"
 printf '  %-52s %8s  %s\n' "A4 600dpi colour: filter peak memory < 64 MiB" "$m1" \
     "$(awk -v m="$m1" 'BEGIN { print (m < 64) ? "PASS" : "MISS" }')"
 echo
+
+# The JBIG encoders alone, one thread, on the filter's own planes (page 1 of
+# every case): the own encoder against JBIG-KIT's, with the byte check.
+if [ -x "$jbig_bench" ]; then
+    echo "JBIG encoders on the filter's planes (one thread, best of 3):"
+    planes=()
+    for c in "${cases[@]}"; do planes+=("$work/planes/$c"/page1-*.pbm); done
+    "$jbig_bench" --reps 3 "${planes[@]}" | sed 's/^/  /' || echo "  WARNING: the encoders' streams differ"
+    echo
+fi
+
+# The status query on a socket queue whose printer never answers (the
+# side channel's 1 s time-out): the first colour case (the 10-page job with
+# BENCH_EXTRA=1) with that side channel against the runs above without one.
+if [ -x "$silent" ]; then
+    sq=""
+    for c in "${cases[@]}"; do [ "${kindof[$c]}" = colour ] && { sq=$c; break; }; done
+    [ "$extra" = 1 ] && sq=job10
+    if [ -n "$sq" ]; then
+        sw=()
+        for ((r = 1; r <= runs; r++)); do
+            run_filter "$sq" "$work/out/$sq.silent.time" "$silent"
+            t=($(tail -n 1 "$work/out/$sq.silent.time"))
+            sw+=("${t[0]}")
+        done
+        silent_wall=$(median "${sw[@]}")
+        echo "status query, socket queue whose printer does not answer (${label[$sq]}, ${pages[$sq]} page(s)):"
+        printf '  %-40s %8.3f s\n' "filter wall, no side channel" "${res[$sq.fw]}"
+        printf '  %-40s %8.3f s\n' "filter wall, silent side channel" "$silent_wall"
+        printf '  %-40s %8.3f s\n' "cost of the status query" \
+            "$(awk -v a="$silent_wall" -v b="${res[$sq.fw]}" 'BEGIN { print a - b }')"
+        echo
+    fi
+fi
 echo "load after: $(cut -d' ' -f1-3 /proc/loadavg)   (wall times are only comparable on an idle machine)"
 echo "per-run figures: $work/runs.tsv"
 exit 0

@@ -137,6 +137,8 @@ int FilterJob::pageLoop()
             return status;
     }
     endJob();
+    // The job stream is out: a status still on its way may be waited for.
+    takeBackgroundStatus(true);
     return 0;
 }
 
@@ -285,14 +287,33 @@ bool FilterJob::renderPage(const cups_page_header2_t& header, const PagePaper& p
 
 void FilterJob::queryStatus(bool colour)
 {
+    const StatusQueryKind kind =
+        statusQueryKind(m_env.deviceUri.c_str(), m_env.hasSoftware ? m_env.software.c_str() : nullptr);
+    if (kind == StatusQueryKind::OncePerJob) {
+        // Asked with the first page; its answer is reported at the first
+        // page start after it came, or at the end of the job.
+        m_backgroundQuery.start();
+        takeBackgroundStatus(false);
+        return;
+    }
     // A grey job (and every job of a mono model) asks once, so that CUPS
     // learns its toner levels too.
-    if (!colour && m_statusAsked)
-        return;
-    if (!statusQueryApplies(m_env.deviceUri.c_str(), m_env.hasSoftware ? m_env.software.c_str() : nullptr))
+    if (kind == StatusQueryKind::None || (!colour && m_statusAsked))
         return;
     m_statusAsked = true;
-    if (!queryDeviceStatus(m_deviceId, m_statusBlock)) {
+    reportStatus(queryDeviceStatus(m_deviceId, m_statusBlock) != 0);
+}
+
+void FilterJob::takeBackgroundStatus(bool wait)
+{
+    bool decoded = false;
+    if (m_backgroundQuery.take(wait, m_deviceId, m_statusBlock, decoded))
+        reportStatus(decoded);
+}
+
+void FilterJob::reportStatus(bool decoded)
+{
+    if (!decoded) {
         std::fprintf(stderr, "DEBUG: No printer status in the device ID \"%s\"\n", safe_text(m_deviceId).c_str());
         return;
     }

@@ -64,10 +64,15 @@ private:
                     PageStreams& streams, bool& content);
     gdiStartPage startRecord(const cups_page_header2_t& header, const PagePaper& paper, bool colour) const;
     bool rotationApplies() const;
-    // Asks the backend for the printer's status on colour pages, and once per
-    // job on the first other page for the supply report; tells CUPS the
-    // toner levels and problems of every status decoded.
+    // Asks the backend for the printer's status as statusQueryKind says
+    // (USB and Bonjour on colour pages, and once per job on the first other
+    // page; socket once per job in the background); tells CUPS the toner
+    // levels and problems of every status decoded.
     void queryStatus(bool colour);
+    // The background query's answer, reported if it has come (or, with
+    // `wait`, once it comes).
+    void takeBackgroundStatus(bool wait);
+    void reportStatus(bool decoded);
     void readPage(const cups_page_header2_t& header, PageLanes& lanes, PrintTrace* trace);
     bool decideEncryption(bool colour);
     void encryptPage(gdiStartPage& record, PageStreams& streams, bool colour);
@@ -112,6 +117,7 @@ private:
     unsigned char m_statusBlock[kStatusBlockSize] = {};
     bool m_statusAsked = false;
     SupplyReport m_supplies;
+    BackgroundStatusQuery m_backgroundQuery;
 };
 
 }  // namespace zeltrak::filter

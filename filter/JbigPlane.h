@@ -1,6 +1,7 @@
 // JBIG compression of the page planes.
 #pragma once
 
+#include "JbigEncoder.h"
 #include "JobRecords.h"
 #include "PagePlanes.h"
 
@@ -16,6 +17,25 @@ using JbigStream = std::vector<uint8_t>;
 // The printer's encoder settings: one bit plane, no resolution layers,
 // order 0, SDRST + DELAY_AT + LRLTWO, 128 lines per stripe, no AT offset.
 inline constexpr int kJbigStripeLines = 128;
+
+// Encoder settings: lines per stripe and JBIG-KIT's option bits.
+struct JbigSettings {
+    uint32_t stripeLines = kJbigStripeLines;
+    uint32_t options = kJbigSdrst | kJbigDelayAt | kJbigLrlTwo;
+};
+
+// Whether the project's own encoder (JbigEncoder.h) codes these settings:
+// the two-line template with SDRST and no prediction, any stripe height.
+bool ownEncoderCovers(const JbigSettings& settings);
+
+// Compresses one plane of `width` pixels by `height` lines, (width + 7) / 8
+// bytes a line, into `out` (replaced): with the own encoder where it covers
+// the settings, else with JBIG-KIT's. Returns 1, or 0 for an empty plane.
+int encodeJbigPlane(int width, int height, const uint8_t* plane, const JbigSettings& settings, JbigStream& out);
+
+// The same with JBIG-KIT's encoder whatever the settings: the reference the
+// own encoder is held to.
+int jbigKitEncodePlane(int width, int height, const uint8_t* plane, const JbigSettings& settings, JbigStream& out);
 
 // Compresses one whole plane (width a multiple of 8, width/8 bytes per line)
 // with the printer's encoder settings. Returns 1, or 0 when nothing could be

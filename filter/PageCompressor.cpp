@@ -18,11 +18,23 @@ PageCompressor::PageCompressor(const PagePlanes& planes, int threads)
         m_rowsLeft[size_t(s)] = std::min(kJbigStripeLines, planes.lines - s * kJbigStripeLines);
     m_queued.assign(size_t(m_stripes), false);
     m_coded.resize(size_t(4 * m_stripes));
-    for (int t = 0; t < std::max(threads, 1); ++t)
-        m_workers.emplace_back([this] { work(); });
+    try {
+        for (int t = 0; t < std::max(threads, 1); ++t)
+            m_workers.emplace_back([this] { work(); });
+    } catch (...) {
+        // A worker that cannot start (no memory for its stack): the ones
+        // started are stopped and joined before the failure goes on.
+        stop();
+        throw;
+    }
 }
 
 PageCompressor::~PageCompressor()
+{
+    stop();
+}
+
+void PageCompressor::stop()
 {
     {
         std::lock_guard lock(m_mutex);

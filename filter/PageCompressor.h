@@ -1,6 +1,7 @@
 // Compression of a page's planes stripe by stripe, while the lanes still
-// fill them: the JBIG work, the larger part of a page's time, overlaps the
-// reading and the colour engine and spreads over the cores.
+// fill them: the JBIG work overlaps the reading and the colour engine and
+// spreads over the cores; a gray page's one plane is coded by stripes on
+// every worker.
 #pragma once
 
 #include "JbigPlane.h"
@@ -44,6 +45,7 @@ private:
         int stripe;
     };
     void work();
+    void stop();  // drops the queued work and joins the workers
     void queueStripe(int stripe);  // m_mutex held
 
     const PagePlanes& m_planes;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <sys/stat.h>
+#include <system_error>
 
 namespace zeltrak::filter {
 
@@ -18,18 +19,18 @@ int DecodStatusFromDeviceID(const char* deviceId, unsigned char* block)
     return decodeStatusField(deviceId, block, kStatusBlockSize) == long(kStatusBlockSize) ? 1 : 0;
 }
 
-bool statusQueryApplies(const char* deviceUri, const char* software)
+StatusQueryKind statusQueryKind(const char* deviceUri, const char* software)
 {
     bool newCups = software && std::strncmp(software, "CUPS/1.1", 8) != 0 &&
                    std::strncmp(software, "CUPS/1.2", 8) != 0;
     if (!newCups || !deviceUri)
-        return false;
-    // Backends that answer the device-ID request: USB, Bonjour, and the
-    // socket backend (which asks the printer over SNMP).
-    for (const char* scheme : {"usb://", "hal://", "mdns://", "dnssd://", "socket://"})
+        return StatusQueryKind::None;
+    for (const char* scheme : {"usb://", "hal://", "mdns://", "dnssd://"})
         if (std::strstr(deviceUri, scheme))
-            return true;
-    return false;
+            return StatusQueryKind::EveryColourPage;
+    if (std::strstr(deviceUri, "socket://"))
+        return StatusQueryKind::OncePerJob;
+    return StatusQueryKind::None;
 }
 
 bool sideChannelPresent()
@@ -54,6 +55,42 @@ int queryDeviceStatus(char* deviceId, unsigned char* block)
     }
     deviceId[length < 1 ? 0 : std::min(length, int(kDeviceIdSize) - 1)] = '\0';
     return DecodStatusFromDeviceID(deviceId, block);
+}
+
+BackgroundStatusQuery::~BackgroundStatusQuery()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void BackgroundStatusQuery::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    try {
+        m_thread = std::thread([this] {
+            m_decoded = queryDeviceStatus(m_deviceId, m_block);
+            m_done.store(true, std::memory_order_release);
+        });
+    } catch (const std::system_error&) {
+        // No thread to be had (no memory for its stack): the job goes on
+        // without the status, which is only reported.
+        m_taken = true;
+    }
+}
+
+bool BackgroundStatusQuery::take(bool wait, char* deviceId, unsigned char* block, bool& decoded)
+{
+    if (!m_started || m_taken || (!wait && !m_done.load(std::memory_order_acquire)))
+        return false;
+    m_thread.join();
+    m_taken = true;
+    std::memcpy(deviceId, m_deviceId, kDeviceIdSize);
+    if (m_decoded)
+        std::memcpy(block, m_block, kStatusBlockSize);
+    decoded = m_decoded != 0;
+    return true;
 }
 
 }  // namespace zeltrak::filter

@@ -2,8 +2,9 @@
 # Builds the fuzz targets with clang (ASan+UBSan) and runs each for a bounded
 # time on its kept corpus. Usage: fuzz/run.sh [SECONDS] [BUILD_DIR]
 # Every fuzz/*_fuzz.cpp is a target, its corpus in fuzz/corpus/NAME: ber_reader,
-# filter_page, jobstream_reader (zeltrak-jobdump's reader), lshell_reply,
-# status_decoder, usb_device_id.
+# filter_page, jbig_encoder (the own JBIG encoder against JBIG-KIT's),
+# jobstream_reader (zeltrak-jobdump's reader), lshell_reply, status_decoder,
+# usb_device_id.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 repo="$(dirname "$here")"

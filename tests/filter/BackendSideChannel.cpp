@@ -11,8 +11,8 @@ namespace zeltrak::test {
 
 BackendSideChannel::BackendSideChannel(std::vector<std::string> deviceIds) : m_deviceIds(std::move(deviceIds))
 {
-    if (m_deviceIds.empty() || socketpair(AF_LOCAL, SOCK_STREAM, 0, m_fds) != 0)
-        throw std::runtime_error("side channel: no device ID or no socket pair");
+    if (socketpair(AF_LOCAL, SOCK_STREAM, 0, m_fds) != 0)
+        throw std::runtime_error("side channel: no socket pair");
     m_thread = std::thread([this] { serve(); });
 }
 
@@ -34,6 +34,8 @@ void BackendSideChannel::serve()
     unsigned char request[4];
     while (::read(m_fds[0], request, sizeof request) == ssize_t(sizeof request)) {
         const size_t n = size_t(m_requests++);
+        if (m_deviceIds.empty())
+            continue;  // a printer that never answers
         const std::string& id = m_deviceIds[n < m_deviceIds.size() ? n : m_deviceIds.size() - 1];
         std::string answer = {char(request[0]), char(CUPS_SC_STATUS_OK), char(id.size() >> 8), char(id.size() & 0xFF)};
         answer += id;

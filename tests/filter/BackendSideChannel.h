@@ -11,7 +11,8 @@ namespace zeltrak::test {
 
 // The backend's end of a side channel on descriptor 4 of the filter. The
 // n-th device-ID request is answered with the n-th of `deviceIds` (the last
-// one again once they are used up).
+// one again once they are used up); with none, requests are never answered,
+// as when the printer behind a socket queue does not answer SNMP.
 class BackendSideChannel {
 public:
     explicit BackendSideChannel(std::string deviceId) : BackendSideChannel(std::vector<std::string>{deviceId}) {}

@@ -312,6 +312,10 @@ TEST(DeviceStatusBlock, DecodesTheStsField)
     EXPECT_FALSE(statusQueryApplies("usb://Tessaly/PC520DN", "CUPS/1.2.7"));
     EXPECT_FALSE(statusQueryApplies("ipp://printer/ipp", "CUPS/2.4.2"));
     EXPECT_FALSE(statusQueryApplies("usb://x", nullptr));
+    EXPECT_EQ(statusQueryKind("usb://Tessaly/PC520DN?serial=1", "CUPS/2.4.2"), StatusQueryKind::EveryColourPage);
+    EXPECT_EQ(statusQueryKind("dnssd://Vireo._pdl-datastream._tcp.local/", "CUPS/2.4.2"),
+              StatusQueryKind::EveryColourPage);
+    EXPECT_EQ(statusQueryKind("socket://127.0.0.1:9100", "CUPS/2.4.2"), StatusQueryKind::OncePerJob);
 }
 
 TEST_F(FilterSecurityTest, HookBinding)

@@ -152,18 +152,48 @@ protected:
 
 TEST_F(SupplyReportRunTest, ColourPagesReportEveryChangeTheBackendSees)
 {
+    // USB (and Bonjour) backends answer the request themselves: asked before
+    // every colour page.
     const Status first{.k = 80, .c = 60, .m = 40, .y = 20};
     const Status second{.k = 0x80, .c = 59, .m = 40, .y = 20, .state = 129};
     BackendSideChannel channel({first.deviceId(), second.deviceId()});
     FilterResult r = runFilter(root, ppdPath(kColour), "",
                                writePages("supplies-colour.ras", {markedPage(10, 64, true), markedPage(20, 64, true)}),
-                               {.descriptors = {channel.onFd4()}});
+                               {.env = {{"DEVICE_URI", "usb://Tessaly/PC520DN?serial=1"}},
+                                .descriptors = {channel.onFd4()}});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(channel.requests(), 2);
     EXPECT_EQ(reportLines(r.err), concat(concat({colourAttr("60,40,20,80")}, allReasons({})),
                                          {colourAttr("59,40,20,-2"), "STATE: +toner-low-report"}))
         << r.err;
     EXPECT_EQ(markedLines(parse(r.out)), (std::vector<int>{10, 20}));
+}
+
+TEST_F(SupplyReportRunTest, SocketQueuesAskOncePerJob)
+{
+    // The socket backend asks the printer over SNMP, which it may never
+    // answer: one request per job, off the pages' path; its status is still
+    // reported, at the latest when the job stream is out.
+    const Status first{.k = 80, .c = 60, .m = 40, .y = 20};
+    const Status second{.k = 0x80, .c = 59, .m = 40, .y = 20, .state = 129};
+    const std::string raster = writePages("supplies-socket.ras",
+                                          {markedPage(10, 64, true), markedPage(20, 64, true)});
+    {
+        BackendSideChannel channel({first.deviceId(), second.deviceId()});
+        FilterResult r = runFilter(root, ppdPath(kColour), "", raster, {.descriptors = {channel.onFd4()}});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(channel.requests(), 1);
+        EXPECT_EQ(reportLines(r.err), concat({colourAttr("60,40,20,80")}, allReasons({}))) << r.err;
+        EXPECT_EQ(markedLines(parse(r.out)), (std::vector<int>{10, 20}));
+    }
+    {
+        BackendSideChannel silent(std::vector<std::string>{});
+        FilterResult r = runFilter(root, ppdPath(kColour), "", raster, {.descriptors = {silent.onFd4()}});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(silent.requests(), 1);
+        EXPECT_EQ(reportLines(r.err), std::vector<std::string>{});
+        EXPECT_EQ(markedLines(parse(r.out)), (std::vector<int>{10, 20}));
+    }
 }
 
 TEST_F(SupplyReportRunTest, GreyJobsAskOnceAndReportTheModelsToners)
