@@ -4,6 +4,8 @@
 #include "Files.h"
 #include "Waiting.h"
 
+#include <cstdlib>
+
 namespace zeltrak::test {
 
 PappServer::PappServer(const std::string& dir, const std::string& root, std::vector<std::string> serverOptions)
@@ -32,6 +34,12 @@ PappServer::PappServer(const std::string& dir, const std::string& root, std::vec
             return true;
         return testsupport::read_file(dir + "/server.log").find("Starting system.") != std::string::npos;
     }, std::chrono::seconds(20)) && m_process->running();
+    // Read now: the server rotates its log once it grows.
+    const std::string log = testsupport::read_file(dir + "/server.log");
+    const std::string key = "Listening for connections on 'localhost:";
+    const size_t at = log.find(key);
+    if (at != std::string::npos)
+        m_port = std::atoi(log.c_str() + at + key.size());
 }
 
 PappServer::~PappServer()
@@ -43,6 +51,11 @@ PappServer::~PappServer()
 std::string PappServer::log() const
 {
     return testsupport::read_file(m_dir + "/server.log") + testsupport::read_file(m_dir + "/server.err");
+}
+
+std::string PappServer::printerUri(const std::string& printer) const
+{
+    return "ipp://localhost:" + std::to_string(port()) + "/ipp/print/" + printer;
 }
 
 testsupport::RunResult PappServer::command(const std::string& subcommand, const std::vector<std::string>& args) const

@@ -28,6 +28,11 @@ public:
     // printers, ...): its arguments after the sub-command's name.
     testsupport::RunResult command(const std::string& subcommand, const std::vector<std::string>& args) const;
 
+    // The TCP port it listens on, 0 when unknown.
+    int port() const { return m_port; }
+    // The printer's IPP URI on that port.
+    std::string printerUri(const std::string& printer) const;
+
     // The environment every run of the program gets.
     const std::map<std::string, std::string>& env() const { return m_env; }
 
@@ -36,6 +41,7 @@ private:
     std::map<std::string, std::string> m_env;
     std::unique_ptr<testsupport::ChildProcess> m_process;
     bool m_ok = false;
+    int m_port = 0;
 };
 
 }  // namespace zeltrak::test

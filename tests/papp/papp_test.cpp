@@ -148,5 +148,67 @@ INSTANTIATE_TEST_SUITE_P(
                 .filterCopies = 3}),
     [](const auto& info) { return info.param.name; });
 
+// A status block of 108 bytes: toner K, C, M, Y, drum, cover flags, tray,
+// paper size, output tray, printer state code, then zeros.
+std::string statusBlock(uint8_t k, uint8_t c, uint8_t m, uint8_t y, uint8_t drum, uint8_t state)
+{
+    std::string block(108, '\0');
+    const uint8_t head[10] = {k, c, m, y, drum, 0x00, 0x00, 0x00, 0x00, state};
+    block.replace(0, sizeof head, reinterpret_cast<const char*>(head), sizeof head);
+    return block;
+}
+
+// One attribute's line of "ipptool -v" output for the printer, "" when absent.
+std::string printerAttribute(const PappServer& server, const std::string& name)
+{
+    testsupport::RunResult r = testsupport::run(
+        {"ipptool", "-tv", "-T", "20", server.printerUri("p"), "get-printer-attributes.test"});
+    for (const std::string& line : testsupport::split_lines(r.out)) {
+        size_t at = line.find_first_not_of(' ');
+        if (at != std::string::npos && line.compare(at, name.size() + 1, name + " ") == 0)
+            return line.substr(at);
+    }
+    return {};
+}
+
+TEST(PappStatus, SuppliesAndReasonsFollowThePrinter)
+{
+    TestRoot root;
+    testsupport::TempDir dir;
+    testsupport::make_dirs(dir / "sim");
+    const std::string status = dir / "sim/status.bin";
+    testsupport::write_file(status, statusBlock(40, 70, 55, 20, 90, 0));
+    auto sim = testsupport::start_network_printer(dir / "sim", {"--status-file", status});
+    ASSERT_TRUE(sim->ok()) << sim->error();
+    PappServer server(dir / "app", root.path());
+    ASSERT_TRUE(server.ok()) << server.log();
+    ASSERT_EQ(server.command("add", {"-d", "p", "-m", "tessaly-vireo-pc410dn", "-v",
+                                     "socket://127.0.0.1:" + std::to_string(sim->port())}).status, 0);
+
+    // Cyan, magenta, yellow and black toner, then the drum.
+    std::string levels;
+    EXPECT_TRUE(testsupport::wait_until([&] {
+        levels = printerAttribute(server, "marker-levels");
+        return levels.find("= 70,55,20,40,90") != std::string::npos;
+    }, std::chrono::seconds(20))) << levels;
+    EXPECT_NE(printerAttribute(server, "marker-names").find("Cyan Toner"), std::string::npos);
+
+    // The black toner runs low: the level drops and the reason appears.
+    ASSERT_TRUE(testsupport::replace_file(status, statusBlock(8, 70, 55, 20, 90, 129)));
+    std::string reasons;
+    EXPECT_TRUE(testsupport::wait_until([&] {
+        levels = printerAttribute(server, "marker-levels");
+        reasons = printerAttribute(server, "printer-state-reasons");
+        return levels.find("= 70,55,20,8,90") != std::string::npos && reasons.find("toner-low") != std::string::npos;
+    }, std::chrono::seconds(20))) << levels << "\n" << reasons;
+
+    // A printer that does not answer is offline, not idle.
+    sim->stop();
+    EXPECT_TRUE(testsupport::wait_until([&] {
+        reasons = printerAttribute(server, "printer-state-reasons");
+        return reasons.find("offline") != std::string::npos;
+    }, std::chrono::seconds(30))) << reasons;
+}
+
 }  // namespace
 }  // namespace zeltrak::test
