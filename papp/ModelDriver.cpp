@@ -101,7 +101,10 @@ bool driverCallback(pappl_system_t* system, const char* name, const char* device
     data->ppm_color = model->colour ? models::kPagesPerMinute : 0;
     data->kind = PAPPL_KIND_DOCUMENT;
     data->has_supplies = true;
-    data->format = nullptr;  // raster only: the page path takes 8-bit gray and RGB lines
+    // Raster only: the page path takes 8-bit gray and RGB lines. Named, as
+    // PAPPL compares a job's format with it and a job of a format it cannot
+    // convert would otherwise bring the server down.
+    data->format = "image/pwg-raster";
 
     // The engine takes 8-bit gray and, on colour models, 8-bit RGB raster.
     data->raster_types = PAPPL_PWG_RASTER_TYPE_SGRAY_8 | (model->colour ? PAPPL_PWG_RASTER_TYPE_SRGB_8 : 0);

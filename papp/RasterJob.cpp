@@ -3,6 +3,7 @@
 
 #include "JobChoices.h"
 #include "PageHeader.h"
+#include "StatusUpdate.h"
 #include "filter/FilterJob.h"
 #include "filter/JobEnvironment.h"
 #include "filter/JobOutput.h"
@@ -212,6 +213,7 @@ bool rasterEndJob(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*
         }
     }
     papplDeviceFlush(device);
+    refreshAfterJob(papplJobGetPrinter(job), rj->model->colour);
     return rj->status == 0;
 }
 

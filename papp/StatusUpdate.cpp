@@ -34,16 +34,21 @@ constexpr ReasonBit kReasonBits[] = {
 constexpr pappl_preason_t kManaged = PAPPL_PREASON_OFFLINE | PAPPL_PREASON_TONER_LOW | PAPPL_PREASON_TONER_EMPTY |
                                      PAPPL_PREASON_MEDIA_JAM | PAPPL_PREASON_COVER_OPEN | PAPPL_PREASON_OTHER;
 
-std::string readDeviceId(pappl_printer_t* printer)
+// Network printers answer the device-ID object over SNMP.
+std::string snmpDeviceId(const std::string& host)
 {
     char id[filter::kDeviceIdSize] = "";
+    if (zeltrak::snmp_query_deviceid(host.c_str(), id, sizeof id) != 0)
+        return {};
+    return id;
+}
+
+std::string readDeviceId(pappl_printer_t* printer)
+{
     const std::string host = socketHost(papplPrinterGetDeviceURI(printer));
-    if (!host.empty()) {
-        // Network printers answer the device-ID object over SNMP.
-        if (zeltrak::snmp_query_deviceid(host.c_str(), id, sizeof id) != 0)
-            return {};
-        return id;
-    }
+    if (!host.empty())
+        return snmpDeviceId(host);
+    char id[filter::kDeviceIdSize] = "";
     pappl_device_t* device = papplPrinterOpenDevice(printer);
     if (!device)
         return {};
@@ -113,6 +118,13 @@ void applyDeviceId(pappl_printer_t* printer, bool colourModel, const std::string
     drum.type = PAPPL_SUPPLY_TYPE_OPC;
     supplies.push_back(drum);
     papplPrinterSetSupplies(printer, int(supplies.size()), supplies.data());
+}
+
+void refreshAfterJob(pappl_printer_t* printer, bool colourModel)
+{
+    const std::string host = socketHost(papplPrinterGetDeviceURI(printer));
+    if (!host.empty())
+        applyDeviceId(printer, colourModel, snmpDeviceId(host));
 }
 
 bool updatePrinterStatus(pappl_printer_t* printer)

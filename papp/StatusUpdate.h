@@ -14,6 +14,10 @@ namespace zeltrak::papp {
 // supplies. A printer that does not answer is marked offline.
 bool updatePrinterStatus(pappl_printer_t* printer);
 
+// After a job: the status of a network printer, asked over SNMP (the
+// device itself is still the job's).
+void refreshAfterJob(pappl_printer_t* printer, bool colourModel);
+
 // The state reasons and supplies of a device ID (empty: no answer).
 void applyDeviceId(pappl_printer_t* printer, bool colourModel, const std::string& deviceId);
 

@@ -1,10 +1,7 @@
 // The Printer Application against the simulated printer: its drivers, and
 // the job stream it sends compared with the filter's for the same raster.
-#include "FilterHarness.h"
-#include "PappServer.h"
-#include "PrinterSim.h"
-#include "TempDir.h"
 #include "Files.h"
+#include "PappBench.h"
 #include "Waiting.h"
 
 #include "ppd/ModelTable.h"
@@ -66,46 +63,27 @@ class PappJobStream : public ::testing::TestWithParam<JobCase> {};
 TEST_P(PappJobStream, IsTheFiltersStreamForTheSameRaster)
 {
     const JobCase& c = GetParam();
-    TestRoot root;
-    testsupport::TempDir dir;
-    testsupport::make_dirs(dir / "sim");
-    auto sim = testsupport::start_network_printer(dir / "sim");
-    ASSERT_TRUE(sim->ok()) << sim->error();
-    const std::string uri = "socket://127.0.0.1:" + std::to_string(sim->port());
+    PappBench bench;
+    ASSERT_EQ(bench.start(c.driver), "");
 
-    PappServer server(dir / "app", root.path());
-    ASSERT_TRUE(server.ok()) << server.log();
-    testsupport::RunResult added = server.command("add", {"-d", "p", "-m", c.driver, "-v", uri});
-    ASSERT_EQ(added.status, 0) << added.out << added.err << server.log();
-
-    const std::string raster = dir / "job.pwg";
+    const std::string raster = bench.dir / "job.pwg";
     writePwgRaster(raster, c.pages);
-    std::vector<std::string> submit{"-d", "p", "-o", "job-name=doc"};
-    for (const std::string& o : c.submitOptions) {
-        submit.push_back("-o");
-        submit.push_back(o);
-    }
-    submit.push_back(raster);
-    testsupport::RunResult sent = server.command("submit", submit);
-    ASSERT_EQ(sent.status, 0) << sent.out << sent.err << server.log();
-
-    ASSERT_TRUE(testsupport::wait_until([&] { return sim->out().find("job 1: ") != std::string::npos; },
-                                        std::chrono::seconds(60)))
-        << sim->out() << server.log();
-    EXPECT_NE(sim->out().find("pages ok"), std::string::npos) << sim->out();
-    const std::string received = testsupport::read_file(dir / "sim/jobs/job-1.bin");
+    testsupport::RunResult sent = bench.submit(raster, c.submitOptions);
+    ASSERT_EQ(sent.status, 0) << sent.out << sent.err << bench.server->log();
+    const std::string received = bench.receivedJob(1);
+    ASSERT_FALSE(received.empty()) << bench.sim->out() << bench.server->log();
+    EXPECT_NE(bench.sim->out().find("pages ok"), std::string::npos) << bench.sim->out();
 
     // The filter of a CUPS queue of the model, on the same raster.
     std::vector<RasterPage> queuePages = c.pages;
     for (RasterPage& p : queuePages)
         p.numCopies = c.filterCopies;
-    const std::string queueRaster = dir / "queue.ras";
+    const std::string queueRaster = bench.dir / "queue.ras";
     writeRaster(queueRaster, queuePages);
-    std::string model = c.driver;
-    FilterResult f = runFilterRaw(root, {"1", jobAttribute(received, "USR"), "doc", "1", c.filterOptions, queueRaster},
-                                  {{"PPD", ppdPath(model)}, {"DEVICE_URI", uri}, {"PRINTER", "p"}});
+    FilterResult f = runFilterRaw(bench.root,
+                                  {"1", jobAttribute(received, "USR"), "doc", "1", c.filterOptions, queueRaster},
+                                  {{"PPD", ppdPath(c.driver)}, {"DEVICE_URI", bench.deviceUri}, {"PRINTER", "p"}});
     ASSERT_EQ(f.status, 0) << f.err;
-    ASSERT_FALSE(received.empty());
     EXPECT_TRUE(withoutClock(received) == withoutClock(f.out))
         << "app " << received.size() << " bytes, filter " << f.out.size() << " bytes";
 }
@@ -158,11 +136,10 @@ std::string statusBlock(uint8_t k, uint8_t c, uint8_t m, uint8_t y, uint8_t drum
     return block;
 }
 
-// One attribute's line of "ipptool -v" output for the printer, "" when absent.
-std::string printerAttribute(const PappServer& server, const std::string& name)
+// One attribute's line of "ipptool -tv" output for the printer, "" when absent.
+std::string printerAttribute(const PappBench& bench, const std::string& name)
 {
-    testsupport::RunResult r = testsupport::run(
-        {"ipptool", "-tv", "-T", "20", server.printerUri("p"), "get-printer-attributes.test"});
+    testsupport::RunResult r = bench.ipptool({"-tv", "get-printer-attributes.test"});
     for (const std::string& line : testsupport::split_lines(r.out)) {
         size_t at = line.find_first_not_of(' ');
         if (at != std::string::npos && line.compare(at, name.size() + 1, name + " ") == 0)
@@ -173,39 +150,32 @@ std::string printerAttribute(const PappServer& server, const std::string& name)
 
 TEST(PappStatus, SuppliesAndReasonsFollowThePrinter)
 {
-    TestRoot root;
-    testsupport::TempDir dir;
-    testsupport::make_dirs(dir / "sim");
-    const std::string status = dir / "sim/status.bin";
+    PappBench bench;
+    const std::string status = bench.dir / "status.bin";
     testsupport::write_file(status, statusBlock(40, 70, 55, 20, 90, 0));
-    auto sim = testsupport::start_network_printer(dir / "sim", {"--status-file", status});
-    ASSERT_TRUE(sim->ok()) << sim->error();
-    PappServer server(dir / "app", root.path());
-    ASSERT_TRUE(server.ok()) << server.log();
-    ASSERT_EQ(server.command("add", {"-d", "p", "-m", "tessaly-vireo-pc410dn", "-v",
-                                     "socket://127.0.0.1:" + std::to_string(sim->port())}).status, 0);
+    ASSERT_EQ(bench.start("tessaly-vireo-pc410dn", {"--status-file", status}), "");
 
     // Cyan, magenta, yellow and black toner, then the drum.
     std::string levels;
     EXPECT_TRUE(testsupport::wait_until([&] {
-        levels = printerAttribute(server, "marker-levels");
+        levels = printerAttribute(bench, "marker-levels");
         return levels.find("= 70,55,20,40,90") != std::string::npos;
     }, std::chrono::seconds(20))) << levels;
-    EXPECT_NE(printerAttribute(server, "marker-names").find("Cyan Toner"), std::string::npos);
+    EXPECT_NE(printerAttribute(bench, "marker-names").find("Cyan Toner"), std::string::npos);
 
     // The black toner runs low: the level drops and the reason appears.
     ASSERT_TRUE(testsupport::replace_file(status, statusBlock(8, 70, 55, 20, 90, 129)));
     std::string reasons;
     EXPECT_TRUE(testsupport::wait_until([&] {
-        levels = printerAttribute(server, "marker-levels");
-        reasons = printerAttribute(server, "printer-state-reasons");
+        levels = printerAttribute(bench, "marker-levels");
+        reasons = printerAttribute(bench, "printer-state-reasons");
         return levels.find("= 70,55,20,8,90") != std::string::npos && reasons.find("toner-low") != std::string::npos;
     }, std::chrono::seconds(20))) << levels << "\n" << reasons;
 
     // A printer that does not answer is offline, not idle.
-    sim->stop();
+    bench.sim->stop();
     EXPECT_TRUE(testsupport::wait_until([&] {
-        reasons = printerAttribute(server, "printer-state-reasons");
+        reasons = printerAttribute(bench, "printer-state-reasons");
         return reasons.find("offline") != std::string::npos;
     }, std::chrono::seconds(30))) << reasons;
 }
