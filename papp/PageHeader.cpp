@@ -3,6 +3,8 @@
 
 #include "ppd/ModelTable.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,6 +30,24 @@ void fitPageHeader(cups_page_header2_t& header, const pappl_pr_options_t& option
             break;
         }
     }
+}
+
+size_t cropToPrintableArea(cups_page_header2_t& header)
+{
+    const unsigned res = header.HWResolution[0];
+    if (res == 0 || header.cupsBitsPerPixel == 0 || header.cupsBitsPerPixel % 8 != 0)
+        return 0;
+    const uint64_t fullWidth = uint64_t(header.PageSize[0]) * res / 72;
+    if (uint64_t(header.cupsWidth) + 1 < fullWidth)
+        return 0;
+    const auto left = uint64_t(std::lround(models::kSideMarginPt * res / 72.0));
+    const auto width = uint64_t(std::lround((header.PageSize[0] - 2 * models::kSideMarginPt) * res / 72.0));
+    if (width == 0 || left + width > header.cupsWidth)
+        return 0;
+    const unsigned bytesPerPixel = header.cupsBitsPerPixel / 8;
+    header.cupsWidth = unsigned(width);
+    header.cupsBytesPerLine = unsigned(width) * bytesPerPixel;
+    return size_t(left) * bytesPerPixel;
 }
 
 }  // namespace zeltrak::papp

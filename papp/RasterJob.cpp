@@ -31,15 +31,9 @@ std::mutex gPagePath;
 // The engine and the QR encoder, loaded with the first job and kept.
 filter::RuntimeLibraries* libraries()
 {
-    static filter::RuntimeLibraries* libs = [] {
-        auto* l = new filter::RuntimeLibraries;
-        if (!l->InitDllInterface(/*withHook=*/false)) {
-            delete l;
-            return static_cast<filter::RuntimeLibraries*>(nullptr);
-        }
-        return l;
-    }();
-    return libs;
+    static filter::RuntimeLibraries libs;
+    static const bool loaded = libs.InitDllInterface(/*withHook=*/false);
+    return loaded ? &libs : nullptr;
 }
 
 const models::Model* modelOf(pappl_job_t* job)
@@ -70,6 +64,7 @@ struct RasterJob {
     std::unique_ptr<filter::FilterJob> filterJob;
     volatile sig_atomic_t cancel = 0;   // set and read on the job's own thread
     bool collate = false;
+    size_t cropOffset = 0;              // bytes of each line left of the printable area
     int status = 0;                     // the page path's, 0 while all is well
 
     void checkCancel(pappl_job_t* job)
@@ -149,6 +144,7 @@ bool rasterStartPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device
     rj->checkCancel(job);
     cups_page_header2_t header = options->header;
     fitPageHeader(header, *options, rj->collate);
+    rj->cropOffset = cropToPrintableArea(header);
     return guarded(job, rj, [&] {
         if (!rj->filterJob) {
             // The job's settings are read with its first page, whose raster
@@ -177,7 +173,7 @@ bool rasterWriteLine(pappl_job_t* job, pappl_pr_options_t* options, pappl_device
     rj->checkCancel(job);
     if (rj->cancel)
         return true;  // the page ends with the lines it has
-    return guarded(job, rj, [&] { rj->filterJob->writeLine(line); });
+    return guarded(job, rj, [&] { rj->filterJob->writeLine(line + rj->cropOffset); });
 }
 
 bool rasterEndPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t* device, unsigned page)

@@ -51,7 +51,27 @@ struct JobCase {
     std::vector<std::string> submitOptions;   // -o options of "submit"
     std::string filterOptions;                // the filter's argv[5]
     unsigned filterCopies = 1;                // NumCopies of the queue's raster
+    // The app gets the whole paper width, as IPP clients send it: the same
+    // pages with the side margins around them.
+    bool wholeWidth = false;
 };
+
+// The page over the whole paper width: 99 pixels (at 600 dpi) of white on
+// the left, the printable area, and white up to the paper's right edge.
+RasterPage wholeWidthPage(const RasterPage& printable, unsigned paperWidthPx)
+{
+    RasterPage p = printable;
+    const unsigned left = 99 * p.resolution / 600;
+    const unsigned bpp = p.colour ? 3 : 1;
+    p.width = paperWidthPx;
+    const auto fill = printable.fill;
+    if (fill)
+        p.fill = [fill, left, bpp](unsigned line, uint8_t* buffer) { fill(line, buffer + left * bpp); };
+    // IPP clients size A4 from its millimetres and truncate: 595 x 841 points.
+    if (p.widthPt == 595 && p.heightPt == 842)
+        p.tweak = [](cups_page_header2_t& h) { h.PageSize[1] = 841; };
+    return p;
+}
 
 void PrintTo(const JobCase& c, std::ostream* os)
 {
@@ -67,7 +87,12 @@ TEST_P(PappJobStream, IsTheFiltersStreamForTheSameRaster)
     ASSERT_EQ(bench.start(c.driver), "");
 
     const std::string raster = bench.dir / "job.pwg";
-    writePwgRaster(raster, c.pages);
+    std::vector<RasterPage> appPages = c.pages;
+    if (c.wholeWidth)
+        for (RasterPage& p : appPages)
+            // A4 is 4960 pixels wide from its millimetres, 4958 from its points.
+            p = wholeWidthPage(p, p.widthPt * p.resolution / 72 + 2);
+    writePwgRaster(raster, appPages);
     testsupport::RunResult sent = bench.submit(raster, c.submitOptions);
     ASSERT_EQ(sent.status, 0) << sent.out << sent.err << bench.server->log();
     const std::string received = bench.receivedJob(1);
@@ -119,6 +144,10 @@ INSTANTIATE_TEST_SUITE_P(
                 .pages = pages(2, false),
                 .submitOptions = {"sides=two-sided-short-edge", "skip-blank-pages=true"},
                 .filterOptions = "PageSize=A4 Duplex=DuplexTumble TSSaveBlankSheet=true"},
+        JobCase{.name = "WholePaperWidthA4", .pages = pages(2, true), .filterOptions = "PageSize=A4",
+                .wholeWidth = true},
+        JobCase{.name = "WholePaperWidthLetterGray", .pages = pages(1, false, 612, 792),
+                .submitOptions = {"media=na_letter_8.5x11in"}, .filterOptions = "PageSize=Letter", .wholeWidth = true},
         JobCase{.name = "UncollatedCopies",
                 .pages = pages(2, false),
                 .submitOptions = {"copies=3"},
