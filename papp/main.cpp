@@ -17,3 +17,18 @@ int main(int argc, char* argv[])
                          zeltrak::papp::autoAddCallback, zeltrak::papp::driverCallback, /*subcmd_name=*/nullptr,
                          /*subcmd_cb=*/nullptr, zeltrak::papp::createSystem, /*usage_cb=*/nullptr, nullptr);
 }
+
+#ifdef __SANITIZE_ADDRESS__
+// PAPPL and libcups keep allocations of their own until the process ends
+// (the system object of a sub-command, DNS-SD and TLS state); a sanitizer
+// build must not fail every sub-command on them. Neither has frame
+// pointers, so matching their frames needs the slow unwinder.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libpappl.so\nleak:libcups.so\nleak:libavahi\nleak:libgnutls\n";
+}
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+#endif
