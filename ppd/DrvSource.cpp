@@ -43,6 +43,8 @@ void writeOptions(std::string& out, Family family, std::string group, const std:
             out += indent + "  " + (int(i) == o.defaultChoice ? "*" : "") + "Choice " +
                    quoted(c.keyword + "/" + c.text) + " " + quoted(c.code) + "\n";
         }
+        for (const std::string& constraint : o.constraints)
+            out += indent + "UIConstraints " + quoted(constraint) + "\n";
     }
 }
 

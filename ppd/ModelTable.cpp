@@ -92,10 +92,16 @@ std::vector<Option> buildOptions()
                           {{"0", "Off", ""}, {"1", "Light Saving", ""}, {"2", "Medium Saving", ""},
                            {"3", "Maximum Saving", ""}},
                           0, "toner-saving"));
-    all.push_back(pickOne("Screen", "Halftone Screen", kQuality, 30,
-                          {{"Auto", "Automatic", ""}, {"Standard", "Standard", ""},
-                           {"Gradation", "Smooth Gradation", ""}, {"Fineness", "Fine Detail", ""}},
-                          0, "halftone-screen"));
+    {
+        Option screen = pickOne("Screen", "Halftone Screen", kQuality, 30,
+                                {{"Auto", "Automatic", ""}, {"Standard", "Standard", ""},
+                                 {"Gradation", "Smooth Gradation", ""}, {"Fineness", "Fine Detail", ""}},
+                                0, "halftone-screen");
+        // At 600 dpi the engine record cannot tell "Fine Detail" from "Smooth
+        // Gradation" (both codes read as 0x301): offered at 1200 dpi only.
+        screen.constraints = {"*DrvResolution 600dpi *Screen Fineness"};
+        all.push_back(screen);
+    }
     all.push_back(pickOne("GrayGuarantee", "Pure Black for Gray", kQuality, 30, {{"OFF", "Off", ""}, {"ON", "On", ""}},
                           0, "pure-black-gray"));
     // Image enhancement, barcode mode and mixed sizes change nothing the

@@ -36,6 +36,9 @@ struct Option {
     Family family = Family::All;
     std::vector<Choice> choices;
     int defaultChoice = 0;   // index into choices
+    // Choice pairs that cannot go together, each "*Keyword choice *Keyword
+    // choice" (the PPD's UIConstraints, listed after this option).
+    std::vector<std::string> constraints;
     // The IPP attribute of the Printer Application, "" when it has none
     // (the option is set through a standard attribute or not at all).
     std::string ippName;
