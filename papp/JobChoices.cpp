@@ -4,6 +4,7 @@
 #include "VendorOption.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace zeltrak::papp {
 
@@ -50,6 +51,26 @@ const char* JobChoices::marked(const char* keyword) const
 {
     auto it = m_marked.find(keyword);
     return it == m_marked.end() ? nullptr : it->second.c_str();
+}
+
+std::string JobChoices::conflict() const
+{
+    for (const models::Option& o : models::options()) {
+        if (!models::offers(m_model, o))
+            continue;
+        for (const std::string& c : o.constraints) {
+            std::istringstream words(c);
+            std::string k1, c1, k2, c2;
+            words >> k1 >> c1 >> k2 >> c2;
+            if (k1.size() < 2 || k2.size() < 2)
+                continue;
+            const char* v1 = marked(k1.c_str() + 1);
+            const char* v2 = marked(k2.c_str() + 1);
+            if (v1 && v2 && c1 == v1 && c2 == v2)
+                return c;
+        }
+    }
+    return {};
 }
 
 void JobChoices::largestMedia(unsigned& widthPt, unsigned& lengthPt) const

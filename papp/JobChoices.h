@@ -26,6 +26,11 @@ public:
     bool colourDevice() const override { return m_model.colour; }
     void largestMedia(unsigned& widthPt, unsigned& lengthPt) const override;
 
+    // The first of the model's constraints the choices break ("*Keyword
+    // choice *Keyword choice"), "" when none: a CUPS queue refuses such a
+    // job, and so does the app.
+    std::string conflict() const;
+
     // Sets one choice (tests, and settings of the printer itself).
     void set(const std::string& keyword, const std::string& choice) { m_marked[keyword] = choice; }
 

@@ -150,6 +150,12 @@ bool rasterStartPage(pappl_job_t* job, pappl_pr_options_t* options, pappl_device
             // The job's settings are read with its first page, whose raster
             // says the resolution the engine runs at.
             JobChoices choices(*rj->model, *options, header, rj->collate);
+            const std::string conflict = choices.conflict();
+            if (!conflict.empty()) {
+                papplLogJob(job, PAPPL_LOGLEVEL_ERROR, "Option conflicts exist (%s). Unable to fix.", conflict.c_str());
+                rj->status = 1;
+                return;
+            }
             rj->env.options = filter::readJobOptions(choices);
             rj->env.options.duplexMode = filter::duplexMode(choices.marked("Duplex"));
             rj->filterJob = std::make_unique<filter::FilterJob>(rj->env, *libraries(), *rj->out, nullptr,

@@ -137,6 +137,15 @@ TEST(PappJobChoices, StandardAttributesAndTheRasterSetTheirChoices)
     EXPECT_STREQ(choices.marked("Screen"), "Auto");
     EXPECT_STREQ(choices.product(), "(Tessaly Vireo PC410DN)");
 
+    EXPECT_EQ(choices.conflict(), "");
+
+    // Fine detail is offered at 1200 dpi only.
+    cups_option_t fine[] = {{const_cast<char*>("halftone-screen"), const_cast<char*>("fineness")}};
+    options.vendor = fine;
+    EXPECT_EQ(JobChoices(model, options, header, false).conflict(), "");
+    header.HWResolution[0] = 600;
+    EXPECT_EQ(JobChoices(model, options, header, false).conflict(), "*DrvResolution 600dpi *Screen Fineness");
+
     std::snprintf(options.media.size_name, sizeof options.media.size_name, "custom_100x150mm");
     EXPECT_STREQ(JobChoices(model, options, header, false).marked("PageSize"), "Custom");
 }
