@@ -31,7 +31,7 @@ TEST(PappDriverless, ACupsQueueOfTheAppPrintsAPdf)
     const std::string received = bench.receivedJob(1);
     ASSERT_FALSE(received.empty()) << bench.sim->out() << bench.server->log();
     EXPECT_NE(bench.sim->out().find("job 1: 1 pages ok"), std::string::npos) << bench.sim->out();
-    EXPECT_NE(received.find("@PJL SET RENDERMODE=COLOR"), std::string::npos);
+    EXPECT_NE(received.find("@PJL ENTER LANGUAGE=LHPL"), std::string::npos);
 }
 
 }  // namespace
