@@ -25,11 +25,14 @@ TEST(PappDriverless, ACupsQueueOfTheAppPrintsAPdf)
     const std::string uri = "ipp://127.0.0.1:" + std::to_string(bench.server->port()) + "/ipp/print/p";
     testsupport::RunResult added = testsupport::run({"lpadmin", "-p", "driverless", "-E", "-m", "everywhere", "-v", uri});
     ASSERT_EQ(added.status, 0) << added.out << added.err;
-    testsupport::RunResult printed = testsupport::run({"lp", "-d", "driverless", pdf});
+    // Draft quality: the scheduler renders at 600 dpi, the resolution of the
+    // PPD queues' default.
+    testsupport::RunResult printed = testsupport::run({"lp", "-d", "driverless", "-o", "print-quality=3", pdf});
     ASSERT_EQ(printed.status, 0) << printed.out << printed.err;
 
     const std::string received = bench.receivedJob(1);
-    ASSERT_FALSE(received.empty()) << bench.sim->out() << bench.server->log();
+    ASSERT_FALSE(received.empty()) << bench.sim->out() << testsupport::run({"lpstat", "-l", "-o"}).out
+                                   << testsupport::read_file(cupsd.workDir() + "/log/error_log");
     EXPECT_NE(bench.sim->out().find("job 1: 1 pages ok"), std::string::npos) << bench.sim->out();
     EXPECT_NE(received.find("@PJL ENTER LANGUAGE=LHPL"), std::string::npos);
 }
