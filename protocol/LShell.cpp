@@ -65,6 +65,7 @@ int LShell::writeThenRead(char* request, int requestLength, char* reply, int rep
 
 int LShell::writeThenRead(char* request, int requestLength, char* reply, int replyLength, bool* answered)
 {
+    m_lastStatus = 0;
     if (answered)
         *answered = false;
     if (!m_io)
@@ -91,6 +92,7 @@ int LShell::writeThenRead(char* request, int requestLength, char* reply, int rep
             std::memset(reply, 0, static_cast<size_t>(std::min(replyLength, kClearedReplyBytes)));
         const int got = m_io->read(reply, replyLength);
         if (got == replyLength && has_magic(reply, replyLength)) {
+            m_lastStatus = static_cast<unsigned char>(reply[kStatusOffset]);
             if (answered)
                 *answered = true;
             if (tool && replyLength == kHeaderSize)

@@ -128,6 +128,10 @@ public:
 
     DeviceIO* device() const { return m_io; }
     zeltrak::Variant variant() const { return m_variant; }
+    // The status byte of the printer's last answer (0 accepted, else its
+    // refusal code), 0 when the last transaction got no answer. The tool's
+    // operations fold every refusal into -1; this keeps the printer's reason.
+    int last_status() const { return m_lastStatus; }
 
 protected:
     // The waits between read attempts and after a write without reply.
@@ -137,4 +141,5 @@ private:
     DeviceIOManager* m_manager;
     DeviceIO* m_io = nullptr;
     zeltrak::Variant m_variant;
+    int m_lastStatus = 0;
 };

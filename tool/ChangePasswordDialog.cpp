@@ -50,17 +50,7 @@ QString ChangePasswordDialog::GetConfirmNewPassword() const
 void ChangePasswordDialog::ChangeNewPassword()
 {
     const QString title = tr("密码修改");
-    const QString fresh = m_new->text();
-    const QString confirm = m_confirm->text();
-    QString error;
-    if (fresh.isEmpty())
-        error = tr("请输入新密码");
-    else if (error = password_length_error(fresh); error.isEmpty()) {
-        if (confirm.isEmpty())
-            error = tr("请输入确认密码");
-        else if (error = password_length_error(confirm); error.isEmpty() && confirm != fresh)
-            error = tr("输入的新密码和确认密码不相同");
-    }
+    const QString error = new_password_error(m_new->text(), m_confirm->text());
     if (!error.isEmpty()) {
         prompter().warning(this, title, error);
         return;

@@ -11,9 +11,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include <string>
-#include <unistd.h>
-
 namespace {
 
 QPushButton* tab_button(QWidget* parent, const char* name, const QRect& place)
@@ -40,16 +37,12 @@ DeviceAuthorizesUI::DeviceAuthorizesUI(QWidget* parent)
                      machine_whitelist(), m_DeviceList)
 {
     // This computer: its host name and machine ID.
-    char host[256] = {};
-    gethostname(host, sizeof host - 1);
-    m_name->setText(QString::fromLocal8Bit(host));
+    m_name->setText(this_computer_pc_id());
     m_name->setFocusPolicy(Qt::NoFocus);
     m_cpuId = new QLineEdit(this);
     m_cpuId->setObjectName("DeviceCPUID");
     m_cpuId->setGeometry(470, 274, 282, 32);
-    m_cpuId->setText("0123456789ABCDEF");
-    if (const QString id = ReadDeviceID(); !id.isEmpty())
-        m_cpuId->setText(id);
+    m_cpuId->setText(this_computer_cpu_id());
     auto* hdId = new QLineEdit(this);
     hdId->setObjectName("DeviceHDID");
     hdId->setEnabled(false);

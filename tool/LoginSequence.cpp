@@ -2,17 +2,27 @@
 #include "LoginSequence.h"
 
 #include "AdminRecordFile.h"
+#include "CmdType.h"
 #include "FileRecord.h"
 #include "LoginGlobals.h"
 #include "LoginInput.h"
 #include "MachineId.h"
+#include "RecordTypes.h"
 #include "Worker.h"
 #include "WorkerSend.h"
-
 
 #include <cstring>
 
 using namespace zeltrak::protocol;
+
+int send_logout(Worker& worker, const QString& printer, const QDateTime& now)
+{
+    _AUTHORIZE_LOGOUT r {};
+    r.CheckCode = gCheckCode;
+    r.Permission = static_cast<uint8_t>(gPermission);
+    std::strncpy(r.Time, now.toString("yyyyMMddHHmmss").toLatin1().constData(), sizeof r.Time - 1);
+    return worker.cmdFromUi(LS_CMD_set_Logout, printer, QVariant::fromValue(r));
+}
 
 int login_role(int roleByte, bool builtin)
 {

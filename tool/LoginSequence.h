@@ -40,3 +40,7 @@ private:
 // other value the super administrator for the built-in credentials, else a
 // security administrator.
 int login_role(int roleByte, bool builtin);
+
+// Ends the login held in the globals (its check code and role) on printer,
+// so that the printer's session is not left open; 0 when the printer took it.
+int send_logout(Worker& worker, const QString& printer, const QDateTime& now);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 QString ReadDeviceID()
 {
@@ -26,4 +27,17 @@ QString machine_id()
 {
     const QString id = ReadDeviceID();
     return id.isEmpty() ? QStringLiteral("0123456789ABCD") : id;
+}
+
+QString this_computer_pc_id()
+{
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    return QString::fromLocal8Bit(host);
+}
+
+QString this_computer_cpu_id()
+{
+    const QString id = ReadDeviceID();
+    return id.isEmpty() ? QStringLiteral("0123456789ABCDEF") : id;
 }

@@ -8,3 +8,7 @@
 QString ReadDeviceID();
 // ReadDeviceID, or "0123456789ABCD" when it is empty.
 QString machine_id();
+// This computer as a machine whitelist entry names it: the host name as PC
+// ID, and ReadDeviceID (or "0123456789ABCDEF" when empty) as CPU ID.
+QString this_computer_pc_id();
+QString this_computer_cpu_id();

@@ -50,6 +50,21 @@ QString own_password_error(const QString& oldPassword, const QString& newPasswor
     return QString();
 }
 
+QString new_password_error(const QString& fresh, const QString& confirm)
+{
+    if (fresh.isEmpty())
+        return QCoreApplication::translate("ChangePasswordDialog", "请输入新密码");
+    if (QString e = password_length_error(fresh); !e.isEmpty())
+        return e;
+    if (confirm.isEmpty())
+        return QCoreApplication::translate("ChangePasswordDialog", "请输入确认密码");
+    if (QString e = password_length_error(confirm); !e.isEmpty())
+        return e;
+    if (confirm != fresh)
+        return QCoreApplication::translate("ChangePasswordDialog", "输入的新密码和确认密码不相同");
+    return QString();
+}
+
 int send_own_password(Worker& worker, const QString& printer, const QString& newPassword, const QString& confirm,
                       const QDateTime& now)
 {

@@ -9,6 +9,7 @@
 #include "PanelIndexFile.h"
 #include "PasswordChangeUI.h"
 #include "Prompter.h"
+#include "RoleFunctions.h"
 #include "SecurityFuncSettingUI.h"
 
 #include <QPushButton>
@@ -46,29 +47,30 @@ void SelectionFunctionDialog::DisplaySelectionFunction()
     select(gPermission == 0 ? kAccountPanel : currentIndex());
 }
 
-bool SelectionFunctionDialog::allowed()
+bool SelectionFunctionDialog::allowed(ToolFunction function)
 {
-    if (gPermission != 0)
+    const QString refusal = role_refusal(gPermission, function);
+    if (refusal.isEmpty())
         return true;
-    prompter().warning(this, tr("安全管理工具"), tr("超级管理员不能使用此功能"));
+    prompter().warning(this, role_refusal_title(), refusal);
     return false;
 }
 
 void SelectionFunctionDialog::SecurityFuncSettingClick()
 {
-    if (allowed())
+    if (allowed(ToolFunction::SecuritySwitches))
         select(0);
 }
 
 void SelectionFunctionDialog::NormalAuthClick()
 {
-    if (allowed())
+    if (allowed(ToolFunction::UserWhitelist))
         select(1);
 }
 
 void SelectionFunctionDialog::DeviceAuthClick()
 {
-    if (allowed())
+    if (allowed(ToolFunction::MachineWhitelist))
         select(2);
 }
 
@@ -79,7 +81,7 @@ void SelectionFunctionDialog::AdminAuthClick()
 
 void SelectionFunctionDialog::PasswordClick()
 {
-    if (allowed())
+    if (allowed(ToolFunction::OwnPassword))
         select(4);
 }
 

@@ -1,6 +1,7 @@
 // SelectionFunctionDialog: the main window of the super administrator and the security administrators.
 #pragma once
 
+#include "RoleFunctions.h"
 #include "SelectionWindow.h"
 
 // Panels by index: 0 security functions, 1 users, 2 machines, 3 accounts,
@@ -28,5 +29,5 @@ public slots:
 
 private:
     // False (after the refusal box) for the super administrator.
-    bool allowed();
+    bool allowed(ToolFunction function);
 };

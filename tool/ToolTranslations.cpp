@@ -1,27 +1,13 @@
-// Choosing the tool's catalogue by locale.
+// Choosing the tool's catalogue and pictures by locale.
 #include "ToolTranslations.h"
 
 #include "Artwork.h"
+#include "ToolCatalogue.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
 void install_translations(QApplication& app)
 {
     load_artwork_resources();
-    const QLocale locale;
-    if (locale.language() != QLocale::Chinese) {
-        // The English pictures are the resources of language "en"; the C
-        // locale must find them too.
-        QLocale::setDefault(QLocale(QLocale::English));
-        auto* tool = new QTranslator(&app);
-        if (tool->load(QStringLiteral(":/i18n/KRVTool_en.qm")))
-            app.installTranslator(tool);
-    }
-    auto* qt = new QTranslator(&app);
-    if (qt->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(qt);
+    install_catalogue(app);
 }

@@ -369,7 +369,7 @@ WhitelistMessage WhitelistModel::exportCsv(const QString& path) const
     return {};
 }
 
-WhitelistMessage WhitelistModel::importCsv(const QString& path)
+WhitelistMessage WhitelistModel::importCsv(const QString& path, ImportCounts* counts)
 {
     const QString openTitle = QCoreApplication::translate("WhitelistPanel", "打开文件");
     QFile file(path);
@@ -468,6 +468,8 @@ WhitelistMessage WhitelistModel::importCsv(const QString& path)
         ++added;
     }
     save();
+    if (counts)
+        *counts = {added, present, bad, !stopped.isEmpty()};
 
     if (added == 0 && present == 0 && bad == 0 && stopped.isEmpty())
         return {openTitle, QCoreApplication::translate("WhitelistPanel", "文件中没有白名单")};

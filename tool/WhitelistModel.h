@@ -117,7 +117,14 @@ public:
     // reported with its number and nothing is sent for it; the limit holds;
     // the first refusal of the printer ends the import. The report tells
     // what came in and what did not.
-    WhitelistMessage importCsv(const QString& path);
+    // counts, when given, gets what came of the lines.
+    struct ImportCounts {
+        int added = 0;
+        int present = 0;
+        int bad = 0;
+        bool stopped = false;  // the printer refused a line, the rest was not tried
+    };
+    WhitelistMessage importCsv(const QString& path, ImportCounts* counts = nullptr);
 
     // The local file: rewritten from the list; the list read from it.
     int save() const;

@@ -78,18 +78,22 @@ void Worker::update_printerlist()
 int Worker::attempt(Printer_struct& printer, int attempts, const std::function<int()>& op)
 {
     int result = -1;
+    ++m_exchanges;
     for (int i = 0; i < attempts; ++i) {
         if (i > 0)
             pause(kAttemptPauseMs);
+        m_lastStatus = 0;
         m_lastOpen = m_shell->open(&printer);
         result = m_lastOpen;
         if (m_lastOpen == 0) {
             result = op();
+            m_lastStatus = m_shell->last_status();
             m_shell->close();
         }
         if (result == 0)
             break;
     }
+    m_lastResult = result;
     return result;
 }
 

@@ -42,6 +42,15 @@ public:
     // serves the printer or it is not in the list). Tells "cannot reach" from
     // "refused".
     int last_open_result() const { return m_lastOpen; }
+    // The result of the last command that reached its printer exchange (the
+    // printer's status byte for a refused set command), and how many
+    // commands did so in this worker's life: a caller tells a refusal of its
+    // own checks (no new exchange) from the printer's.
+    int last_result() const { return m_lastResult; }
+    // The printer's status byte in its answer to that command: its reason
+    // for a refusal (0 when it accepted or did not answer).
+    int last_printer_status() const { return m_lastStatus; }
+    int exchanges() const { return m_exchanges; }
     // For the last authorisation command: true when the printer answered it,
     // refused or not. An opened printer that never answers is no refusal: a
     // login it swallows must not count as a wrong password.
@@ -75,6 +84,9 @@ private:
 
     int m_busy = 0;
     int m_lastOpen = -1;
+    int m_lastResult = 0;
+    int m_lastStatus = 0;
+    int m_exchanges = 0;
     bool m_lastAnswered = false;
     std::unique_ptr<DeviceIOManager> m_manager;
     std::unique_ptr<LShell> m_shell;

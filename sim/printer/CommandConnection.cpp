@@ -1,6 +1,7 @@
 // Answering the command packets of one raw-port connection.
 #include "CommandConnection.h"
 
+#include "CommandReport.h"
 #include "Output.h"
 #include "StopSignal.h"
 
@@ -29,28 +30,13 @@ bool send_all(int fd, const std::vector<uint8_t>& bytes)
     return io::send_full(fd, bytes.data(), bytes.size());
 }
 
-std::string describe(std::span<const uint8_t> request, std::span<const uint8_t> answer)
-{
-    const unsigned command = request[4] | (request[5] << 8);
-    char head[64];
-    if (command > 1)
-        std::snprintf(head, sizeof head, "command 0x%04x sub-code %u", command, static_cast<unsigned>(request[10]));
-    else
-        std::snprintf(head, sizeof head, "command 0x%04x", command);
-    const std::string line = std::string(head) + ": " + std::to_string(request.size()) + " bytes, ";
-    // The faults file may have the printer keep silent.
-    if (answer.empty())
-        return line + "no answer";
-    return line + "status " + std::to_string(answer.size() > 10 ? answer[10] : 0);
-}
-
 }  // namespace
 
 void serve_command_connection(int fd, const uint8_t (&head)[kStreamHeadSize], const std::string& prefix,
                               devicecmd::PrinterCommands& printer)
 {
     devicecmd::CommandStream stream(printer, [&](std::span<const uint8_t> request, std::span<const uint8_t> answer) {
-        report(prefix + describe(request, answer));
+        report(prefix + describe_command(request, answer));
     });
     if (!send_all(fd, stream.feed(head)))
         return;

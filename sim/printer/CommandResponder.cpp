@@ -1,6 +1,8 @@
 // Keeping the printer's answer to a USB command packet until the host reads it.
 #include "CommandResponder.h"
 
+#include "CommandReport.h"
+#include "Output.h"
 #include "PrinterCommands.h"
 
 namespace zeltrak::sim {
@@ -12,6 +14,7 @@ bool CommandResponder::take(const std::string& bytes)
         m_commands.handleCommand({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, &silent);
     if (answer.empty() && !silent)
         return false;
+    report("usb " + describe_command({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, answer));
     m_answer = std::move(answer);
     m_pending = !silent;
     m_silent = silent;

@@ -35,7 +35,8 @@ ToolUsbStage::ToolUsbStage()
     }
     testsupport::Device device;
     device.printer = m_bench.printerSocket();
-    m_bench.describe({device});
+    m_devices.push_back(device);
+    m_bench.describe(m_devices);
     const testsupport::RunResult r = testsupport::run({"lpadmin", "-p", m_queue, "-E", "-v", testsupport::kUri});
     if (r.status != 0)
         m_error = "lpadmin: " + r.err;
@@ -44,6 +45,35 @@ ToolUsbStage::ToolUsbStage()
 ToolUsbStage::~ToolUsbStage()
 {
     testsupport::run({"lpadmin", "-x", m_queue});
+}
+
+std::string ToolUsbStage::addPrinter(const std::string& serial, const std::string& state)
+{
+    const std::string dir = m_bench.root() + "/added" + std::to_string(m_added.size());
+    testsupport::make_dirs(dir + "/jobs");
+    testsupport::write_file(dir + "/jobs/printer-state", state);
+    const std::string portFile = dir + "/printer.port";
+    const std::string socket = dir + "/printer-usb.sock";
+    auto printer = std::make_unique<testsupport::PrinterSim>(
+        std::vector<std::string> {"--port", "0", "--port-file", portFile, "--dir", dir + "/jobs", "--usb-socket", socket},
+        std::vector<std::string> {portFile}, dir);
+    if (!printer->ok()) {
+        m_error = printer->error();
+        return "";
+    }
+    m_added.push_back(std::move(printer));
+    testsupport::Device device;
+    device.address = m_devices.back().address + 1;
+    device.serial = serial;
+    device.printer = socket;
+    m_devices.push_back(device);
+    m_bench.describe(m_devices);
+    return std::string("usb://Tessaly/Vireo%20PA1100N?serial=") + serial;
+}
+
+std::string ToolUsbStage::addedStateText(size_t n) const
+{
+    return testsupport::read_file(m_bench.root() + "/added" + std::to_string(n) + "/jobs/printer-state");
 }
 
 std::string ToolUsbStage::stateText() const

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tooltest {
 
@@ -29,6 +30,13 @@ public:
     // printer takes it before its next command, and counts from there.
     void setFaults(const std::string& lines);
     testsupport::PrinterSim& printer() { return *m_printer; }
+    // Adds another simulated printer on the same bus with serial number
+    // serial and state (the state file format) in a folder of its own; its
+    // device URI, or "" when it did not start (error() says why). No queue is
+    // made for it.
+    std::string addPrinter(const std::string& serial, const std::string& state);
+    // The state file of the printer added as number n (0 the first added).
+    std::string addedStateText(size_t n) const;
     // Stops the printer, puts text in place of its state file (the
     // simulator's state file format) and starts it again; its logins end.
     bool restartWithState(const std::string& text);
@@ -36,6 +44,8 @@ public:
 private:
     testsupport::UsbBench m_bench;
     std::unique_ptr<testsupport::PrinterSim> m_printer;
+    std::vector<testsupport::Device> m_devices;
+    std::vector<std::unique_ptr<testsupport::PrinterSim>> m_added;
     std::string m_queue;
     std::string m_faultsFile;
     std::string m_error;

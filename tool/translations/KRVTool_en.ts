@@ -657,6 +657,14 @@
 <context>
     <name>SelectionFunctionDialog</name>
     <message>
+        <source>只有审计员可以使用此功能</source>
+        <translation>Only the auditor can use this function</translation>
+    </message>
+    <message>
+        <source>审计员不能使用此功能</source>
+        <translation>The auditor cannot use this function</translation>
+    </message>
+    <message>
         <location filename="../SelectionFunctionDialog.cpp" line="49"/>
         <source>安全管理工具</source>
         <translation>Security Management Tool</translation>
@@ -1054,6 +1062,153 @@
         <location filename="../WhitelistPanel.cpp" line="68"/>
         <source>日期时间</source>
         <translation>Date and time</translation>
+    </message>
+</context>
+<context>
+    <name>zeltrak-admin</name>
+    <message>
+        <source>用法: zeltrak-admin [选项] 命令 [参数]
+打印机: -p, --printer 队列 | --uri URI | --all
+登录: -u, --user 用户名; --password-fd N | --password-file 文件 (否则在终端输入)
+新密码: --new-password-fd N | --new-password-file 文件 (否则在终端输入两次)
+输出: --json; -o, --output 文件 (审计报表); --verbose (显示连接的诊断信息)
+命令:
+  login-test
+  accounts list|add 名称|delete 名称|passwd 名称 [--kind admin|auditor]
+  machines list|add PCID|delete PCID...|modify PCID 新PCID|import 文件|export 文件 [--cpu-id ID]
+  users list|add 名称|delete 名称...|import 文件|export 文件
+  switches show|set machine-whitelist|user-whitelist|copy on|off
+  audit print-log|login-log|settings
+  password
+退出状态: 0 完成, 1 打印机拒绝, 2 参数错误, 3 打印机不能连接或正忙
+</source>
+        <translation>Usage: zeltrak-admin [options] command [arguments]
+Printer: -p, --printer queue | --uri URI | --all
+Login: -u, --user name; --password-fd N | --password-file file (else asked on the terminal)
+New password: --new-password-fd N | --new-password-file file (else asked twice on the terminal)
+Output: --json; -o, --output file (audit reports); --verbose (the connection&apos;s diagnostics)
+Commands:
+  login-test
+  accounts list|add name|delete name|passwd name [--kind admin|auditor]
+  machines list|add PCID|delete PCID...|modify PCID new-PCID|import file|export file [--cpu-id ID]
+  users list|add name|delete name...|import file|export file
+  switches show|set machine-whitelist|user-whitelist|copy on|off
+  audit print-log|login-log|settings
+  password
+Exit status: 0 done, 1 refused by the printer, 2 bad arguments, 3 printer unreachable or busy
+</translation>
+    </message>
+    <message>
+        <source>不能打开密码文件 %1：%2</source>
+        <translation>Cannot open the password file %1: %2</translation>
+    </message>
+    <message>
+        <source>密码文件 %1 不是普通文件</source>
+        <translation>The password file %1 is not a regular file</translation>
+    </message>
+    <message>
+        <source>密码文件 %1 必须属于当前用户且权限为 0600</source>
+        <translation>The password file %1 must belong to you and have mode 0600</translation>
+    </message>
+    <message>
+        <source>不能读取密码文件 %1</source>
+        <translation>Cannot read the password file %1</translation>
+    </message>
+    <message>
+        <source>没有终端可以输入密码，请用 --password-fd 或 --password-file</source>
+        <translation>No terminal to ask for the password: use --password-fd or --password-file</translation>
+    </message>
+    <message>
+        <source>不能从终端读取密码</source>
+        <translation>Cannot read the password from the terminal</translation>
+    </message>
+    <message>
+        <source>不能从描述符 %1 读取密码</source>
+        <translation>Cannot read the password from descriptor %1</translation>
+    </message>
+    <message>
+        <source>描述符必须是非负整数</source>
+        <translation>A descriptor must be a number of 0 or more</translation>
+    </message>
+    <message>
+        <source>密码只能有一个来源</source>
+        <translation>A password can come from one source only</translation>
+    </message>
+    <message>
+        <source>请用 --printer、--uri 或 --all 中的一个指定打印机</source>
+        <translation>Name the printer with one of --printer, --uri or --all</translation>
+    </message>
+    <message>
+        <source>请用 --user 指定用户名</source>
+        <translation>Name the user with --user</translation>
+    </message>
+    <message>
+        <source>未知的命令</source>
+        <translation>Unknown command</translation>
+    </message>
+    <message>
+        <source>命令的参数数目不对</source>
+        <translation>Wrong number of arguments for the command</translation>
+    </message>
+    <message>
+        <source>这个命令不需要新密码</source>
+        <translation>This command takes no new password</translation>
+    </message>
+    <message>
+        <source>这个命令不写报表文件</source>
+        <translation>This command writes no report file</translation>
+    </message>
+    <message>
+        <source>--kind 只用于 accounts，值为 admin 或 auditor</source>
+        <translation>--kind is for accounts only, with admin or auditor</translation>
+    </message>
+    <message>
+        <source>--cpu-id 只用于 machines</source>
+        <translation>--cpu-id is for machines only</translation>
+    </message>
+    <message>
+        <source>switches set 需要功能名和 on 或 off</source>
+        <translation>switches set needs a function name and on or off</translation>
+    </message>
+    <message>
+        <source>不能建立临时文件夹</source>
+        <translation>Cannot make a temporary folder</translation>
+    </message>
+    <message>
+        <source>（打印机状态 %1）</source>
+        <translation> (printer status %1)</translation>
+    </message>
+    <message>
+        <source>列表中没有帐户 %1</source>
+        <translation>No account %1 in the list</translation>
+    </message>
+    <message>
+        <source>名称不能为空</source>
+        <translation>The name may not be empty</translation>
+    </message>
+    <message>
+        <source>列表中没有 %1</source>
+        <translation>%1 is not in the list</translation>
+    </message>
+    <message>
+        <source>设置安全功能失败</source>
+        <translation>Switching the security function failed</translation>
+    </message>
+    <message>
+        <source>读取审计日志失败</source>
+        <translation>Reading the audit log failed</translation>
+    </message>
+    <message>
+        <source>新密码: </source>
+        <translation>New password: </translation>
+    </message>
+    <message>
+        <source>确认新密码: </source>
+        <translation>Confirm the new password: </translation>
+    </message>
+    <message>
+        <source>密码: </source>
+        <translation>Password: </translation>
     </message>
 </context>
 </TS>
