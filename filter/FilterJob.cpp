@@ -77,15 +77,35 @@ ssize_t readRaster(void* ctx, unsigned char* buffer, size_t length)
 
 }  // namespace
 
+// One page between its header and its last line: the engine instances, the
+// lanes and the planes they fill. Torn down in the reverse order of set-up.
+struct FilterJob::PageWork {
+    explicit PageWork(const ColorEngine& engine) : engines(engine) {}
+
+    cups_page_header2_t header{};
+    PagePaper paper;
+    bool colour = false;
+    LaneEngines engines;
+    std::optional<PrintTrace> trace;
+    std::unique_ptr<PagePlanes> planes;
+    std::unique_ptr<PageCompressor> compressor;
+    std::unique_ptr<PageLanes> lanes;
+    unsigned line = 0;                   // lines filled so far
+    uint8_t* target = nullptr;           // where line `line` goes
+    uint8_t* laneLine = nullptr;         // the lane's buffer, null when the lane ended
+    std::vector<uint8_t> scratch;
+};
+
 FilterJob::FilterJob(const JobEnvironment& env, const RuntimeLibraries& libs, JobOutput& out,
-                     KeepAlive* keepAlive)
-    : m_env(env), m_opt(env.options), m_libs(libs), m_out(out), m_keepAlive(keepAlive),
+                     KeepAlive* keepAlive, volatile sig_atomic_t* cancel)
+    : m_env(env), m_opt(env.options), m_libs(libs), m_out(out), m_keepAlive(keepAlive), m_cancel(cancel),
       pagemodel(env.options.pageRow), m_supplies(env.options.colourDevice)
 {
 }
 
 FilterJob::~FilterJob()
 {
+    m_page.reset();
     if (m_raster)
         cupsRasterClose(m_raster);
 }
@@ -108,6 +128,20 @@ int FilterJob::run()
     int status = pageLoop();
     if (status != 0)
         return status;
+    return finish();
+}
+
+int FilterJob::finish()
+{
+    m_page.reset();
+    if (m_spooling) {
+        int status = finishSpooledPages();
+        if (status != 0)
+            return status;
+    }
+    endJob();
+    // The job stream is out: a status still on its way may be waited for.
+    takeBackgroundStatus(true);
     m_ended = true;
     if (m_out.error()) {
         std::fprintf(stderr, "ERROR: Unable to write print data: %s\n", std::strerror(m_out.error()));
@@ -120,31 +154,36 @@ int FilterJob::pageLoop()
 {
     cups_page_header2_t header;
     while (cupsRasterReadHeader2(m_raster, &header)) {
-        if (Canceled)
+        if (cancelled())
             break;
-        int status = processPage(header);
+        int status = beginPage(header);
         if (status != 0)
             return status;
-        if (Canceled)
+        const unsigned bpl = header.cupsBytesPerLine;
+        for (unsigned n = 0; n < header.cupsHeight; ++n) {
+            if (cupsRasterReadPixels(m_raster, lineTarget(), bpl) != bpl) {
+                // The stream has ended: the page ends here, its rest left
+                // blank rather than made of lines the raster never had.
+                std::fprintf(stderr, "ERROR: Unable read raster data!\n");
+                break;
+            }
+            lineFilled();
+        }
+        status = endPage();
+        if (status != 0)
+            return status;
+        if (cancelled())
             break;
     }
-    if (!Canceled && !m_input.eof)
+    if (!cancelled() && !m_input.eof)
         return refuse("Invalid raster page header: CUPS could not read it.");
-
-    if (m_spooling) {
-        int status = finishSpooledPages();
-        if (status != 0)
-            return status;
-    }
-    endJob();
-    // The job stream is out: a status still on its way may be waited for.
-    takeBackgroundStatus(true);
     return 0;
 }
 
 int FilterJob::refuse(const char* message)
 {
     std::fprintf(stderr, "ERROR: %s\n", message);
+    m_page.reset();
     // Pages already sent: close the job so the printer does not wait for more.
     if (g_firstcall > 0 && !m_spooling) {
         m_out.setBetweenPages(false);
@@ -161,8 +200,9 @@ bool FilterJob::rotationApplies() const
     return m_opt.imageRotation ? !duplexOdd : duplexOdd;
 }
 
-int FilterJob::processPage(const cups_page_header2_t& header)
+int FilterJob::beginPage(const cups_page_header2_t& header)
 {
+    m_page.reset();
     ++Page;
     std::fprintf(stderr, "PAGE: %d %u\n", Page, header.NumCopies);
     if (!m_opt.pageSizeMarked)
@@ -201,21 +241,109 @@ int FilterJob::processPage(const cups_page_header2_t& header)
         m_spoolDecided = true;
     }
 
-    PageStreams streams;
-    bool content = false;
-    if (!renderPage(header, paper, colour, streams, content))
+    // The page runs through the engine lanes into planes that are
+    // compressed stripe by stripe as the lanes finish them.
+    auto page = std::make_unique<PageWork>(m_libs.engine);
+    page->header = header;
+    page->paper = paper;
+    page->colour = colour;
+    const int w = paper.lineWidth;  // FWPaperWidthInPixel
+    const int h = int(header.cupsHeight);
+    if (!page->engines.open(m_opt, colour, w, int(header.HWResolution[0])))
         return 255;
+
+    queryStatus(colour);
+
+    PageLayout layout;
+    layout.lineWidth = w;
+    layout.lines = h;
+    layout.colour = colour;
+    layout.bytesPerLine = int(header.cupsBytesPerLine);
+    layout.dpi = m_opt.dpi;
+    layout.widthMarginPx = paper.widthMarginPx;
+    layout.duplex = m_opt.duplexMode != 0;
+    layout.backward = rotationApplies();
+    layout.imageRotation = m_opt.imageRotation;
+    layout.skipBlankPages = m_opt.skipBlankPages;
+
+    if (m_opt.printTrace)
+        page->trace.emplace(m_libs,
+                            traceText(m_env.user, hostName(), m_env.jobId, localTime("%m/%d/%Y"),
+                                      localTime("%H:%M:%S"), m_env.title),
+                            header.cupsWidth, header.cupsHeight, colour);
+
+    page->planes = std::make_unique<PagePlanes>(w, h, colour);
+    page->compressor = std::make_unique<PageCompressor>(*page->planes, PageCompressor::defaultThreads());
+    page->lanes = std::make_unique<PageLanes>(layout, *page->planes, m_libs.engine, page->engines.handles(),
+                                              page->compressor.get());
+    page->lanes->start();
+    m_page = std::move(page);
+    return 0;
+}
+
+uint8_t* FilterJob::lineTarget()
+{
+    PageWork& p = *m_page;
+    p.laneLine = p.lanes->lineBuffer(int(p.line));
+    p.target = p.laneLine;
+    if (!p.target) {
+        p.scratch.resize(p.header.cupsBytesPerLine);
+        p.target = p.scratch.data();
+    }
+    return p.target;
+}
+
+void FilterJob::lineFilled()
+{
+    PageWork& p = *m_page;
+    const unsigned n = p.line;
+    if (p.trace)
+        p.trace->overlay(n, p.target);
+    if (p.laneLine)
+        p.lanes->submit(int(n), p.laneLine);
+    if (n % 128 == 0)
+        std::fprintf(stderr, "INFO: Processing page %d, %u%% complete...\n", Page,
+                     unsigned(uint64_t(n) * 100 / p.header.cupsHeight));
+    ++p.line;
+}
+
+void FilterJob::writeLine(const uint8_t* line)
+{
+    if (!m_page || m_page->line >= m_page->header.cupsHeight)
+        return;
+    std::memcpy(lineTarget(), line, m_page->header.cupsBytesPerLine);
+    lineFilled();
+}
+
+int FilterJob::endPage()
+{
+    if (!m_page)
+        return 0;
+    std::unique_ptr<PageWork> page = std::move(m_page);
+    if (page->line < page->header.cupsHeight)
+        page->lanes->endAt(int(page->line));
+    page->lanes->finish();
+    const bool content = page->lanes->hasContent();
+    page->lanes.reset();
+    page->trace.reset();
+    page->engines.close();
+    PageStreams streams;
+    if (content || !m_opt.skipBlankPages)
+        page->compressor->finish(streams);
     if (!content && m_opt.skipBlankPages) {
         --Page;
         return 0;
     }
     ++g_firstcall;
 
-    gdiStartPage record = startRecord(header, paper, colour);
+    const cups_page_header2_t& header = page->header;
+    const bool colour = page->colour;
+    gdiStartPage record = startRecord(header, page->paper, colour);
     setPlaneLengths(record, streams, colour);
     m_lastHeader = header;
     m_haveHeader = true;
     m_lastRecord = record;
+    page.reset();
     if (!decideEncryption(colour))
         return 1;
     encryptPage(record, streams, colour);
@@ -236,53 +364,6 @@ gdiStartPage FilterJob::startRecord(const cups_page_header2_t& header, const Pag
     record.paperWidth = uint16_t(paper.widthTenthMm);
     record.paperHeight = uint16_t(paper.heightTenthMm);
     return record;
-}
-
-bool FilterJob::renderPage(const cups_page_header2_t& header, const PagePaper& paper, bool colour,
-                           PageStreams& streams, bool& content)
-{
-    const int w = paper.lineWidth;  // FWPaperWidthInPixel
-    const int h = int(header.cupsHeight);
-    LaneEngines engines(m_libs.engine);
-    if (!engines.open(m_opt, colour, w, int(header.HWResolution[0])))
-        return false;
-
-    queryStatus(colour);
-
-    PageLayout layout;
-    layout.lineWidth = w;
-    layout.lines = h;
-    layout.colour = colour;
-    layout.bytesPerLine = int(header.cupsBytesPerLine);
-    layout.dpi = m_opt.dpi;
-    layout.widthMarginPx = paper.widthMarginPx;
-    layout.duplex = m_opt.duplexMode != 0;
-    layout.backward = rotationApplies();
-    layout.imageRotation = m_opt.imageRotation;
-    layout.skipBlankPages = m_opt.skipBlankPages;
-
-    std::optional<PrintTrace> trace;
-    if (m_opt.printTrace)
-        trace.emplace(m_libs,
-                      traceText(m_env.user, hostName(), m_env.jobId, localTime("%m/%d/%Y"),
-                                localTime("%H:%M:%S"), m_env.title),
-                      header.cupsWidth, header.cupsHeight, colour);
-
-    // The planes are compressed stripe by stripe as the lanes finish them.
-    PagePlanes planes(w, h, colour);
-    PageCompressor compressor(planes, PageCompressor::defaultThreads());
-    {
-        PageLanes lanes(layout, planes, m_libs.engine, engines.handles(), &compressor);
-        lanes.start();
-        readPage(header, lanes, trace ? &*trace : nullptr);
-        lanes.finish();
-        content = lanes.hasContent();
-    }
-    trace.reset();
-    engines.close();
-    if (content || !m_opt.skipBlankPages)
-        compressor.finish(streams);
-    return true;
 }
 
 void FilterJob::queryStatus(bool colour)
@@ -365,35 +446,6 @@ void FilterJob::encryptPage(gdiStartPage& record, PageStreams& streams, bool col
     k.swap(cipher);
 }
 
-void FilterJob::readPage(const cups_page_header2_t& header, PageLanes& lanes, PrintTrace* trace)
-{
-    const unsigned h = header.cupsHeight;
-    const unsigned bpl = header.cupsBytesPerLine;
-    std::vector<uint8_t> scratch;
-    for (unsigned n = 0; n < h; ++n) {
-        uint8_t* line = lanes.lineBuffer(int(n));
-        uint8_t* target = line;
-        if (!target) {
-            scratch.resize(bpl);
-            target = scratch.data();
-        }
-        if (cupsRasterReadPixels(m_raster, target, bpl) != bpl) {
-            // The stream has ended: the page ends here, its rest left blank
-            // rather than made of lines the raster never had.
-            std::fprintf(stderr, "ERROR: Unable read raster data!\n");
-            lanes.endAt(int(n));
-            return;
-        }
-        if (trace)
-            trace->overlay(n, target);
-        if (line)
-            lanes.submit(int(n), line);
-        if (n % 128 == 0)
-            std::fprintf(stderr, "INFO: Processing page %d, %u%% complete...\n", Page,
-                         unsigned(uint64_t(n) * 100 / h));
-    }
-}
-
 int FilterJob::writePage(gdiStartPage& record, const PageStreams& streams, bool colour)
 {
     sealRecord(&record);
@@ -416,7 +468,7 @@ int FilterJob::writePage(gdiStartPage& record, const PageStreams& streams, bool 
     if (g_firstcall == 1)
         writeJobHeader(m_lastHeader);
     m_out.setBetweenPages(false);
-    const bool cancelled = Canceled;
+    const bool cancelled = this->cancelled();
     m_out.write(&record, sizeof record);
     // A cancelled page goes without its data, but for an encrypted one.
     if (!cancelled || (m_key && !colour))
@@ -460,7 +512,7 @@ void FilterJob::writeJobHeader(const cups_page_header2_t& header)
 
 int FilterJob::finishSpooledPages()
 {
-    if (m_opt.duplexMode != 0 && Page % 2 == 1 && !Canceled) {
+    if (m_opt.duplexMode != 0 && Page % 2 == 1 && !cancelled()) {
         ++Page;
         isOddPage = 1;
         const bool colour = m_lastHeader.cupsBitsPerPixel != 8;
@@ -488,7 +540,7 @@ int FilterJob::finishSpooledPages()
     writeJobHeader(m_lastHeader);
     if (!lead.empty())
         std::fputs(lead.c_str(), stderr);
-    if (m_spool.emit(steps, m_out, Canceled) != 0) {
+    if (m_spool.emit(steps, m_out, *m_cancel) != 0) {
         // The printer has part of the job: end it as a cancelled one.
         m_out.write(kUEL, kUELSize);
         m_out.write(pjlLine("@PJL EOJ Abort\r\n"));
@@ -502,7 +554,7 @@ void FilterJob::endJob()
 {
     m_out.setBetweenPages(false);
     m_out.write(kUEL, kUELSize);
-    m_out.write(pjlLine(Canceled ? "@PJL EOJ Abort\r\n" : "@PJL EOJ\r\n"));
+    m_out.write(pjlLine(cancelled() ? "@PJL EOJ Abort\r\n" : "@PJL EOJ\r\n"));
     m_out.flush();
 }
 

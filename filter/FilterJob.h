@@ -15,6 +15,7 @@
 #include <cups/raster.h>
 
 #include <csignal>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -39,7 +40,10 @@ struct PageStreams;
 class FilterJob {
 public:
     // `keepAlive` (may be null) is re-armed after every colour page.
-    FilterJob(const JobEnvironment& env, const RuntimeLibraries& libs, JobOutput& out, KeepAlive* keepAlive);
+    // `cancel` is the job's cancel flag, read at every page and between
+    // spooled pages; the process-wide one set by SIGTERM unless given.
+    FilterJob(const JobEnvironment& env, const RuntimeLibraries& libs, JobOutput& out, KeepAlive* keepAlive,
+              volatile sig_atomic_t* cancel = &Canceled);
     ~FilterJob();
     FilterJob(const FilterJob&) = delete;
     FilterJob& operator=(const FilterJob&) = delete;
@@ -55,15 +59,27 @@ public:
     // be an error: a failed write of the stream).
     bool ended() const { return m_ended; }
 
+    // The same job fed page by page from memory, for a front end that has
+    // the raster lines rather than a raster stream: beginPage() with the
+    // page's header, writeLine() for each line in order (cupsBytesPerLine
+    // bytes), endPage(); finish() after the last page. Each returns 0, or
+    // the job's exit status when it has to stop (its "ERROR:" line written).
+    // A page ended before its last line is printed with the lines it got.
+    int beginPage(const cups_page_header2_t& header);
+    void writeLine(const uint8_t* line);
+    int endPage();
+    int finish();
+
 private:
+    struct PageWork;
+
     int pageLoop();
-    int processPage(const cups_page_header2_t& header);
-    // Runs the page through the engine lanes into compressed planes; false
-    // when the engine instances cannot be opened. `content`: not blank.
-    bool renderPage(const cups_page_header2_t& header, const PagePaper& paper, bool colour,
-                    PageStreams& streams, bool& content);
+    // Where the page's next line goes, and the step after it was filled.
+    uint8_t* lineTarget();
+    void lineFilled();
     gdiStartPage startRecord(const cups_page_header2_t& header, const PagePaper& paper, bool colour) const;
     bool rotationApplies() const;
+    bool cancelled() const { return *m_cancel != 0; }
     // Asks the backend for the printer's status as statusQueryKind says
     // (USB and Bonjour on colour pages, and once per job on the first other
     // page; socket once per job in the background); tells CUPS the toner
@@ -73,7 +89,6 @@ private:
     // `wait`, once it comes).
     void takeBackgroundStatus(bool wait);
     void reportStatus(bool decoded);
-    void readPage(const cups_page_header2_t& header, PageLanes& lanes, PrintTrace* trace);
     bool decideEncryption(bool colour);
     void encryptPage(gdiStartPage& record, PageStreams& streams, bool colour);
     int writePage(gdiStartPage& record, const PageStreams& streams, bool colour);
@@ -87,6 +102,8 @@ private:
     const RuntimeLibraries& m_libs;
     JobOutput& m_out;
     KeepAlive* m_keepAlive;
+    volatile sig_atomic_t* m_cancel;
+    std::unique_ptr<PageWork> m_page;   // the page being read
 
     RasterInput m_input;
     bool m_ended = false;

@@ -18,11 +18,49 @@ const char* marked(ppd_file_t* ppd, const char* keyword)
     return c ? c->choice : nullptr;
 }
 
-bool markedIs(ppd_file_t* ppd, const char* keyword, const char* value)
+const char* marked(const ChoiceSource& source, const char* keyword)
 {
-    const char* v = marked(ppd, keyword);
+    return source.marked(keyword);
+}
+
+bool markedIs(const ChoiceSource& source, const char* keyword, const char* value)
+{
+    const char* v = source.marked(keyword);
     return v && strcasecmp(v, value) == 0;
 }
+
+// The marked choices of a PPD.
+class PpdChoices : public ChoiceSource {
+public:
+    PpdChoices(ppd_file_t* ppd, int numOptions, cups_option_t* options)
+        : m_ppd(ppd), m_numOptions(numOptions), m_options(options) {}
+
+    const char* marked(const char* keyword) const override { return zeltrak::filter::marked(m_ppd, keyword); }
+    const char* jobOption(const char* name) const override { return cupsGetOption(name, m_numOptions, m_options); }
+    const char* product() const override
+    {
+        ppd_attr_t* attr = ppdFindAttr(m_ppd, "Product", nullptr);
+        return attr ? attr->value : nullptr;
+    }
+    bool colourDevice() const override { return m_ppd && m_ppd->color_device != 0; }
+    void largestMedia(unsigned& w, unsigned& l) const override
+    {
+        w = l = 0;
+        for (int i = 0; i < m_ppd->num_sizes; ++i) {
+            w = std::max(w, unsigned(std::max(0.0f, m_ppd->sizes[i].width) + 0.5f));
+            l = std::max(l, unsigned(std::max(0.0f, m_ppd->sizes[i].length) + 0.5f));
+        }
+        if (m_ppd->variable_sizes) {
+            w = std::max(w, unsigned(std::max(0.0f, m_ppd->custom_max[0]) + 0.5f));
+            l = std::max(l, unsigned(std::max(0.0f, m_ppd->custom_max[1]) + 0.5f));
+        }
+    }
+
+private:
+    ppd_file_t* m_ppd;
+    int m_numOptions;
+    cups_option_t* m_options;
+};
 
 bool parseInt(const char* s, long& out)
 {
@@ -82,24 +120,29 @@ int brightnessValue(const char* choice)
 
 JobOptions readJobOptions(ppd_file_t* ppd, int numOptions, cups_option_t* options)
 {
-    JobOptions o;
-    o.colourDevice = ppd && ppd->color_device != 0;
+    return readJobOptions(PpdChoices(ppd, numOptions, options));
+}
 
-    ppd_attr_t* product = ppdFindAttr(ppd, "Product", nullptr);
-    if (product && product->value) {
+JobOptions readJobOptions(const ChoiceSource& ppd)
+{
+    JobOptions o;
+    o.colourDevice = ppd.colourDevice();
+
+    const char* product = ppd.product();
+    if (product) {
         static const char* const kAutoDuplex[] = {
             "(Tessaly Vireo PA1200DN)", "(Tessaly Vireo PC410DN)", "(Tessaly Vireo PC520DN)",
             "(Tessaly Vireo PB41DN)",   "(Tessaly Vireo PB52DN)",
         };
         for (const char* p : kAutoDuplex)
-            if (std::strcmp(product->value, p) == 0)
+            if (std::strcmp(product, p) == 0)
                 o.autoDuplex = true;
     }
 
     if (const char* size = marked(ppd, "PageSize")) {
         int row = paperRowByName(size, false);
         o.pageRow = row < 0 ? 0 : row;
-    } else if (const char* size = cupsGetOption("PageSize", numOptions, options)) {
+    } else if (const char* size = ppd.jobOption("PageSize")) {
         int row = paperRowByName(size, true);
         o.pageRow = row < 0 ? 0 : row;
     } else {
@@ -158,28 +201,24 @@ JobOptions readJobOptions(ppd_file_t* ppd, int numOptions, cups_option_t* option
         o.screen = 0x300;
     else if (markedIs(ppd, "Screen", "Fineness"))
         o.screen = 0x200;
-    for (int i = 0; i < ppd->num_sizes; ++i) {
-        o.maxMediaWidthPt = std::max(o.maxMediaWidthPt, unsigned(std::max(0.0f, ppd->sizes[i].width) + 0.5f));
-        o.maxMediaLengthPt = std::max(o.maxMediaLengthPt, unsigned(std::max(0.0f, ppd->sizes[i].length) + 0.5f));
-    }
-    if (ppd->variable_sizes) {
-        o.maxMediaWidthPt = std::max(o.maxMediaWidthPt, unsigned(std::max(0.0f, ppd->custom_max[0]) + 0.5f));
-        o.maxMediaLengthPt = std::max(o.maxMediaLengthPt, unsigned(std::max(0.0f, ppd->custom_max[1]) + 0.5f));
-    }
+    ppd.largestMedia(o.maxMediaWidthPt, o.maxMediaLengthPt);
     return o;
+}
+
+int duplexMode(const char* d)
+{
+    if (d && strcasecmp(d, "DuplexNoTumble") == 0)
+        return 1;
+    if (d && strcasecmp(d, "DuplexTumble") == 0)
+        return 2;
+    return 0;
 }
 
 bool readDuplex(ppd_file_t* ppd, JobOptions& o)
 {
-    o.duplexMode = 0;
     const char* d = marked(ppd, "Duplex");
-    if (!d)
-        return true;
-    if (strcasecmp(d, "DuplexNoTumble") == 0)
-        o.duplexMode = 1;
-    else if (strcasecmp(d, "DuplexTumble") == 0)
-        o.duplexMode = 2;
-    else
+    o.duplexMode = duplexMode(d);
+    if (o.duplexMode == 0)
         return true;
     std::string choice = d;
     return ppdMarkOption(ppd, "Duplex", choice.c_str()) == 0;

@@ -44,12 +44,34 @@ struct JobOptions {
     unsigned maxMediaLengthPt = 0;
 };
 
+// Where a job's settings are read from: the marked choices of the queue's
+// PPD, or (in the Printer Application) the model table and the job's IPP
+// attributes. Both answer with the PPD's choice keywords.
+class ChoiceSource {
+public:
+    virtual ~ChoiceSource() = default;
+    // The marked choice of a PPD keyword, null when none is marked.
+    virtual const char* marked(const char* keyword) const = 0;
+    // A job option given by name (the PageSize fallback), null when absent.
+    virtual const char* jobOption(const char* name) const = 0;
+    // The PPD's Product attribute, null when it has none.
+    virtual const char* product() const = 0;
+    // Cyan, magenta, yellow and black toner.
+    virtual bool colourDevice() const = 0;
+    // The largest page the model takes, in points (0 when it names none).
+    virtual void largestMedia(unsigned& widthPt, unsigned& lengthPt) const = 0;
+};
+
 // Reads the options that do not depend on duplex re-marking (everything but
-// Duplex, read by readDuplex). `options` are the job's parsed options.
+// Duplex, read by readDuplex).
+JobOptions readJobOptions(const ChoiceSource& source);
+// The same from a PPD with the job's parsed options.
 JobOptions readJobOptions(ppd_file_t* ppd, int numOptions, cups_option_t* options);
 
 // Reads Duplex and re-marks the choice; returns false on a conflict.
 bool readDuplex(ppd_file_t* ppd, JobOptions& opt);
+// Duplex mode of a Duplex choice: 1 DuplexNoTumble, 2 DuplexTumble, else 0.
+int duplexMode(const char* choice);
 
 // Value parsers shared with the tests.
 int balanceCode(const char* level);            // "+3".."-3" -> 6..1, "0" -> 0

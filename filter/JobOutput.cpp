@@ -27,7 +27,17 @@ JobOutput::JobOutput(int fd, std::string* capture) : m_fd(fd), m_capture(capture
     m_buffer.reserve(kBufferSize);
 }
 
+JobOutput::JobOutput(Sink sink) : m_fd(-1), m_sink(std::move(sink)), m_capture(nullptr)
+{
+    m_buffer.reserve(kBufferSize);
+}
+
 JobOutput::~JobOutput() { flush(); }
+
+ssize_t JobOutput::rawWrite(const void* data, size_t size)
+{
+    return m_sink ? m_sink(data, size) : ::write(m_fd, data, size);
+}
 
 void JobOutput::write(const void* data, size_t size)
 {
@@ -47,7 +57,7 @@ void JobOutput::writeLocked(const void* data, size_t size)
         // Large plane data goes straight out, without a copy.
         auto* p = static_cast<const char*>(data);
         while (size > 0) {
-            ssize_t n = ::write(m_fd, p, size);
+            ssize_t n = rawWrite(p, size);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0) {
@@ -74,7 +84,7 @@ void JobOutput::flushLocked()
     const char* p = m_buffer.data();
     size_t left = m_buffer.size();
     while (left > 0) {
-        ssize_t n = ::write(m_fd, p, left);
+        ssize_t n = rawWrite(p, left);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {

@@ -5,8 +5,10 @@
 #include "JbigPlane.h"
 
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <sys/types.h>
 
 namespace zeltrak::filter {
 
@@ -27,6 +29,10 @@ class JobOutput : public ByteWriter {
 public:
     // Writes to `fd`; with `capture` set, appends there instead (tests, fuzzing).
     explicit JobOutput(int fd, std::string* capture = nullptr);
+    // Writes through `sink`, which returns the bytes it took or -1 with errno
+    // set (a device the front end opened).
+    using Sink = std::function<ssize_t(const void* data, size_t size)>;
+    explicit JobOutput(Sink sink);
     ~JobOutput() override;
 
     using ByteWriter::write;
@@ -49,10 +55,12 @@ public:
 
 private:
     void writeLocked(const void* data, size_t size);
+    ssize_t rawWrite(const void* data, size_t size);
     void flushLocked();
 
     mutable std::mutex m_mutex;
     int m_fd;
+    Sink m_sink;
     std::string* m_capture;
     std::string m_buffer;
     int m_error = 0;

@@ -9,7 +9,7 @@
 
 namespace zeltrak::filter {
 
-bool RuntimeLibraries::InitDllInterface()
+bool RuntimeLibraries::InitDllInterface(bool withHook)
 {
     std::string error;
     qrLibrary = openSystemLibrary("libzeltrakqrencode.so", error);
@@ -27,6 +27,18 @@ bool RuntimeLibraries::InitDllInterface()
             QRcode_encodeString = nullptr;  // no trace without both
     }
 
+    if (withHook)
+        loadHook();
+    if (!engine.load(error)) {
+        std::fprintf(stderr, "ERROR: kolrismac open fail:%s\n", safe_text(error).c_str());
+        return false;
+    }
+    return true;
+}
+
+void RuntimeLibraries::loadHook()
+{
+    std::string error;
     hookLibrary = openSystemLibrary("libzeltrak.so", error);
     // Distribution packages keep the link libzeltrak.so with the headers
     // (the -dev package); a system with the library alone has the name of
@@ -46,12 +58,6 @@ bool RuntimeLibraries::InitDllInterface()
         if (!filterlib_exit)
             std::fprintf(stderr, "InitFinger pfFilterlib_exit is null\n");
     }
-
-    if (!engine.load(error)) {
-        std::fprintf(stderr, "ERROR: kolrismac open fail:%s\n", safe_text(error).c_str());
-        return false;
-    }
-    return true;
 }
 
 void RuntimeLibraries::unloadHook()

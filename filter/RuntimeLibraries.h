@@ -30,8 +30,10 @@ struct RuntimeLibraries {
 
     // Loads the three libraries in order, writing the messages for what is
     // missing to stderr. Returns false when the colour engine cannot be
-    // loaded (the job cannot run without it).
-    bool InitDllInterface();
+    // loaded (the job cannot run without it). Without `withHook` the filter
+    // hook is left out (a front end that is not a CUPS filter).
+    bool InitDllInterface(bool withHook = true);
+    void loadHook();
     // Unloads the hook and QR libraries (the engine is unloaded on its own).
     void unloadHook();
     void unloadAll();

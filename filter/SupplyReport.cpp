@@ -52,6 +52,15 @@ int markerLevel(unsigned char toner)
     return std::min<int>(toner, 100);
 }
 
+std::vector<int> tonerLevels(const unsigned char* block, bool colourModel)
+{
+    const Marker* first = colourModel ? std::begin(kMarkers) : std::end(kMarkers) - 1;
+    std::vector<int> levels;
+    for (const Marker* m = first; m != std::end(kMarkers); ++m)
+        levels.push_back(markerLevel(block[m->offset]));
+    return levels;
+}
+
 std::string markerAttributesLine(const unsigned char* block, bool colourModel)
 {
     const Marker* first = colourModel ? std::begin(kMarkers) : std::end(kMarkers) - 1;

@@ -14,6 +14,10 @@ inline constexpr int kMarkerLevelUnknown = -2;
 // printer's 101-127 are read as full), kMarkerLevelUnknown when bit 7 is set.
 int markerLevel(unsigned char toner);
 
+// The toner levels of the status block as markerLevel() values: cyan,
+// magenta, yellow and black for a colour model, black only for a mono one.
+std::vector<int> tonerLevels(const unsigned char* block, bool colourModel);
+
 // The "ATTR:" line with marker-colors, marker-levels, marker-names and
 // marker-types of the status block (kStatusBlockSize bytes): cyan, magenta,
 // yellow and black toner for a colour model, black only for a mono one.

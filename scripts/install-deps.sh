@@ -14,6 +14,8 @@ packages=(
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # PPDs
     cups-ppdc
+    # The Printer Application
+    libpappl-dev
     # Printing through a real scheduler
     cups cups-client cups-daemon cups-filters ghostscript poppler-utils
     # Reading the queue's attributes (ipptool)

@@ -423,6 +423,38 @@ int LIBUSB_CALL libusb_release_interface(libusb_device_handle* dev_handle, int i
     return r;
 }
 
+int LIBUSB_CALL libusb_set_interface_alt_setting(libusb_device_handle* dev_handle, int interface_number,
+                                                 int alternate_setting)
+{
+    Bus& b = bus();
+    std::lock_guard<std::mutex> guard(b.mutex);
+    // Every interface of the emulated printers has its one setting, 0.
+    int r = 0;
+    if (!valid_interface(interface_number) || !dev_handle->claimed[interface_number] || alternate_setting != 0)
+        r = LIBUSB_ERROR_NOT_FOUND;
+    log_line(b, handle_call("libusb_set_interface_alt_setting", dev_handle,
+                            "interface=" + std::to_string(interface_number) +
+                                " alternate=" + std::to_string(alternate_setting)) +
+                    " = " + std::to_string(r));
+    return r;
+}
+
+const char* LIBUSB_CALL libusb_strerror(int errcode)
+{
+    switch (errcode) {
+    case LIBUSB_SUCCESS: return "Success";
+    case LIBUSB_ERROR_IO: return "Input/Output Error";
+    case LIBUSB_ERROR_INVALID_PARAM: return "Invalid parameter";
+    case LIBUSB_ERROR_ACCESS: return "Access denied (insufficient permissions)";
+    case LIBUSB_ERROR_NO_DEVICE: return "No such device (it may have been disconnected)";
+    case LIBUSB_ERROR_NOT_FOUND: return "Entity not found";
+    case LIBUSB_ERROR_BUSY: return "Resource busy";
+    case LIBUSB_ERROR_TIMEOUT: return "Operation timed out";
+    case LIBUSB_ERROR_PIPE: return "Pipe error";
+    default: return "Other error";
+    }
+}
+
 int LIBUSB_CALL libusb_kernel_driver_active(libusb_device_handle* dev_handle, int interface_number)
 {
     Bus& b = bus();

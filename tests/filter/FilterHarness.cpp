@@ -8,8 +8,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <functional>
 #include <filesystem>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace zeltrak::test {
 
@@ -27,6 +30,64 @@ RasterPage markedPage(unsigned mark, unsigned pixels, bool colour)
     return p;
 }
 
+namespace {
+
+cups_page_header2_t pageHeader(const RasterPage& p)
+{
+    cups_page_header2_t h;
+    std::memset(&h, 0, sizeof h);
+    std::snprintf(h.MediaClass, sizeof h.MediaClass, "PwgRaster");
+    h.HWResolution[0] = h.HWResolution[1] = p.resolution;
+    h.PageSize[0] = p.widthPt;
+    h.PageSize[1] = p.heightPt;
+    h.NumCopies = p.numCopies;
+    h.Collate = p.collate ? CUPS_TRUE : CUPS_FALSE;
+    h.cupsMediaType = p.mediaType;
+    // The printable area: 99 pixels at 600 dpi off each side.
+    h.cupsWidth = p.width ? p.width : (p.widthPt * p.resolution / 72 - 198 * p.resolution / 600);
+    h.cupsHeight = p.height ? p.height : p.heightPt * p.resolution / 72;
+    h.cupsBitsPerColor = 8;
+    h.cupsBitsPerPixel = p.colour ? 24 : 8;
+    h.cupsBytesPerLine = h.cupsWidth * (p.colour ? 3 : 1);
+    h.cupsColorOrder = CUPS_ORDER_CHUNKED;
+    h.cupsColorSpace = p.colour ? CUPS_CSPACE_RGB : CUPS_CSPACE_W;
+    h.cupsNumColors = p.colour ? 3 : 1;
+    if (p.tweak)
+        p.tweak(h);
+    return h;
+}
+
+// Paints the page's lines one by one into a buffer and hands each on.
+void paintLines(const RasterPage& p, const cups_page_header2_t& h, const std::function<void(const std::vector<uint8_t>&)>& take)
+{
+    std::vector<uint8_t> line(h.cupsBytesPerLine);
+    for (unsigned y = 0; y < h.cupsHeight; ++y) {
+        std::fill(line.begin(), line.end(), 0xFF);
+        if (p.fill)
+            p.fill(y, line.data());
+        take(line);
+    }
+}
+
+}  // namespace
+
+void writePwgRaster(const std::string& path, const std::vector<RasterPage>& pages)
+{
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        throw std::runtime_error("cannot write " + path);
+    cups_raster_t* r = cupsRasterOpen(fd, CUPS_RASTER_WRITE_PWG);
+    for (const RasterPage& p : pages) {
+        cups_page_header2_t h = pageHeader(p);
+        cupsRasterWriteHeader2(r, &h);
+        paintLines(p, h, [&](const std::vector<uint8_t>& line) {
+            cupsRasterWritePixels(r, const_cast<uint8_t*>(line.data()), unsigned(line.size()));
+        });
+    }
+    cupsRasterClose(r);
+    ::close(fd);
+}
+
 void writeRaster(const std::string& path, const std::vector<RasterPage>& pages)
 {
     FILE* f = std::fopen(path.c_str(), "wb");
@@ -35,38 +96,13 @@ void writeRaster(const std::string& path, const std::vector<RasterPage>& pages)
     const uint32_t sync = 0x52615333;  // "RaS3" in host order: uncompressed
     std::fwrite(&sync, sizeof sync, 1, f);
     for (const RasterPage& p : pages) {
-        cups_page_header2_t h;
-        std::memset(&h, 0, sizeof h);
-        std::snprintf(h.MediaClass, sizeof h.MediaClass, "PwgRaster");
-        h.HWResolution[0] = h.HWResolution[1] = p.resolution;
-        h.PageSize[0] = p.widthPt;
-        h.PageSize[1] = p.heightPt;
-        h.NumCopies = p.numCopies;
-        h.Collate = p.collate ? CUPS_TRUE : CUPS_FALSE;
-        h.cupsMediaType = p.mediaType;
-        // The printable area: 99 pixels at 600 dpi off each side.
-        h.cupsWidth = p.width ? p.width : (p.widthPt * p.resolution / 72 - 198 * p.resolution / 600);
-        h.cupsHeight = p.height ? p.height : p.heightPt * p.resolution / 72;
-        h.cupsBitsPerColor = 8;
-        h.cupsBitsPerPixel = p.colour ? 24 : 8;
-        h.cupsBytesPerLine = h.cupsWidth * (p.colour ? 3 : 1);
-        h.cupsColorOrder = CUPS_ORDER_CHUNKED;
-        h.cupsColorSpace = p.colour ? CUPS_CSPACE_RGB : CUPS_CSPACE_W;
-        h.cupsNumColors = p.colour ? 3 : 1;
-        if (p.tweak)
-            p.tweak(h);
+        cups_page_header2_t h = pageHeader(p);
         std::fwrite(&h, sizeof h, 1, f);
         // Write what the header announces, within reason for bad headers.
         uint64_t total = uint64_t(h.cupsBytesPerLine) * h.cupsHeight;
         if (total > (uint64_t(1) << 28))
             continue;
-        std::vector<uint8_t> line(h.cupsBytesPerLine);
-        for (unsigned y = 0; y < h.cupsHeight; ++y) {
-            std::fill(line.begin(), line.end(), 0xFF);
-            if (p.fill)
-                p.fill(y, line.data());
-            std::fwrite(line.data(), 1, line.size(), f);
-        }
+        paintLines(p, h, [&](const std::vector<uint8_t>& line) { std::fwrite(line.data(), 1, line.size(), f); });
     }
     std::fclose(f);
 }

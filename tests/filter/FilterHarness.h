@@ -33,6 +33,10 @@ RasterPage markedPage(unsigned mark, unsigned pixels = 64, bool colour = false);
 
 // Writes the pages as an uncompressed CUPS raster stream.
 void writeRaster(const std::string& path, const std::vector<RasterPage>& pages);
+// Writes them as a PWG raster stream (image/pwg-raster), as IPP clients
+// send it; CUPS's reader gives back the same headers but for the fields
+// PWG raster leaves out (cupsMediaType and other CUPS-only ones).
+void writePwgRaster(const std::string& path, const std::vector<RasterPage>& pages);
 
 struct FilterResult {
     int status = -1;          // exit status, or 128 + signal

@@ -138,6 +138,12 @@ bool PrinterSim::restart()
     return m_ok;
 }
 
+void PrinterSim::signal(int sig) const
+{
+    if (m_process && m_process->pid() > 0)
+        ::kill(m_process->pid(), sig);
+}
+
 std::unique_ptr<PrinterSim> start_network_printer(const std::string& dir, const std::vector<std::string>& more)
 {
     std::vector<std::string> args{"--model", "PC410DN", "--port", "0", "--port-file", dir + "/p.port",

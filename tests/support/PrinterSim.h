@@ -38,6 +38,8 @@ public:
 
     // SIGTERM and wait: the exit status, or -1 when it did not exit by itself.
     int stop();
+    // Sends a signal without waiting (SIGSTOP and SIGCONT, say).
+    void signal(int sig) const;
     // Stops and starts it again with the same arguments (same folders and
     // addresses); ok() afterwards.
     bool restart();
