@@ -4,14 +4,21 @@
 // connection. Built twice: over TCP and over the USB emulation.
 #include "ScanBench.h"
 
+#include "ChildProcess.h"
 #include "Files.h"
 #include "ProgramRun.h"
+#include "Waiting.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <map>
 #include <ostream>
+#include <sys/stat.h>
 
 using namespace scantest;
 
@@ -39,20 +46,27 @@ public:
 
     const std::string& device() const { return m_device; }
 
+    std::map<std::string, std::string> env() const
+    {
+        std::map<std::string, std::string> env;
+        const char* path = std::getenv("LD_LIBRARY_PATH");
+        env["LD_LIBRARY_PATH"] = std::string(ZELTRAK_SANE_BACKEND_DIR) + (path && *path ? ":" + std::string(path) : "");
+        env["SANE_CONFIG_DIR"] = m_conf;
+        env["ZELTRAK_SCAN_PORT"] = "";
+        if (*ZELTRAK_SANITIZER_RUNTIME) {
+            // The backend is instrumented, scanimage is not: the checker's
+            // runtime has to come first. scanimage's own leaks are not ours.
+            env["LD_PRELOAD"] = ZELTRAK_SANITIZER_RUNTIME;
+            env["ASAN_OPTIONS"] = "detect_leaks=0";
+        }
+        return env;
+    }
+
     testsupport::RunResult run(std::vector<std::string> args) const
     {
         args.insert(args.begin(), ZELTRAK_SCANIMAGE);
         testsupport::RunOptions options;
-        const char* path = std::getenv("LD_LIBRARY_PATH");
-        options.env["LD_LIBRARY_PATH"] = std::string(ZELTRAK_SANE_BACKEND_DIR) + (path && *path ? ":" + std::string(path) : "");
-        options.env["SANE_CONFIG_DIR"] = m_conf;
-        options.env["ZELTRAK_SCAN_PORT"] = "";
-        if (*ZELTRAK_SANITIZER_RUNTIME) {
-            // The backend is instrumented, scanimage is not: the checker's
-            // runtime has to come first. scanimage's own leaks are not ours.
-            options.env["LD_PRELOAD"] = ZELTRAK_SANITIZER_RUNTIME;
-            options.env["ASAN_OPTIONS"] = "detect_leaks=0";
-        }
+        options.env = env();
         options.timeout = std::chrono::seconds(90);
         return testsupport::run(args, options);
     }
@@ -178,5 +192,68 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"warming_up", "warmup 30\n", "sane_start: Device busy"},
                       FailureCase{"connection_cut", "cut 40\n", "sane_start: Error during device I/O"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// Bytes in the session's page cache under dir (its private folder
+// "zeltrakscan.XXXXXX"), -1 while there is none.
+long long cached_bytes(const std::string& dir)
+{
+    long long bytes = -1;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            struct stat st {};
+            if (std::strncmp(e->d_name, "zeltrakscan.", 12) == 0 &&
+                stat((dir + "/" + e->d_name + "/cache").c_str(), &st) == 0)
+                bytes = st.st_size;
+        }
+        closedir(d);
+    }
+    return bytes;
+}
+
+bool empty_dir(const std::string& dir)
+{
+    DIR* d = opendir(dir.c_str());
+    if (!d)
+        return false;
+    int entries = 0;
+    while (dirent* e = readdir(d))
+        entries += std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0;
+    closedir(d);
+    return entries == 0;
+}
+
+// scanimage's SIGINT handler cancels through sane_cancel: the session aborts
+// the page, nothing is left in the temporary folder, and the scanner is
+// free for the next scan.
+TEST(Scanimage, InterruptCancelsARunningScanAndLeavesNothing)
+{
+    ScanBench bench;
+    ASSERT_TRUE(bench.ok()) << bench.error();
+    Scanimage scanimage(bench);
+    const std::string tmp = bench.dir() + "/scanimage-tmp";
+    testsupport::make_dirs(tmp);
+    testsupport::ChildOptions options;
+    options.env = scanimage.env();
+    options.env["TMPDIR"] = tmp;
+    options.err = testsupport::Stream::pipe();
+    // A 600 dpi colour A4 page, raw: about 100 MB on the way.
+    testsupport::ChildProcess child({ZELTRAK_SCANIMAGE, "-d", scanimage.device(), "--mode", "Color", "--resolution",
+                                     "600", "--compression", "None", "-o", bench.dir() + "/cancelled.pnm"},
+                                    options);
+    ASSERT_TRUE(child.started()) << child.error();
+    ASSERT_TRUE(testsupport::wait_until([&] { return cached_bytes(tmp) > 0 || !child.running(); },
+                                        std::chrono::seconds(60)));
+    ASSERT_TRUE(child.running()) << child.errors();
+    kill(child.pid(), SIGINT);
+    const int status = child.wait(std::chrono::seconds(60));
+    EXPECT_FALSE(child.timedOut());
+    EXPECT_NE(status, 0);
+    EXPECT_NE(child.errors().find("sane_start: Operation was cancel"), std::string::npos) << child.errors();
+    EXPECT_TRUE(empty_dir(tmp));
+
+    const testsupport::RunResult next = scanimage.run({"-d", scanimage.device(), "--resolution", "100", "-x", "50",
+                                                       "-y", "50", "-o", bench.dir() + "/next.pnm"});
+    EXPECT_EQ(next.status, 0) << next.err;
+}
 
 }  // namespace
