@@ -121,6 +121,8 @@ SANE_Status ScanHandle::read(SANE_Byte* data, SANE_Int max, SANE_Int* length)
     }
     if (!m_inFrame)
         return SANE_STATUS_EOF;
+    if (max == 0)
+        return SANE_STATUS_GOOD;  // no room: nothing read, the frame goes on
     const int n = m_reader.read(data, max);
     if (n < 0) {
         pklog("sane: %s", m_reader.error().c_str());
