@@ -1,7 +1,9 @@
-// The backend's entry points, as SANE's dll backend finds them in libsane-zeltrak.so.1.
+// The backend's entry points, as SANE's dll backend finds them in libsane-zeltrak.so.1, and an option look-up.
 #pragma once
 
 #include <sane/sane.h>
+
+#include <cstring>
 
 extern "C" {
 SANE_Status sane_zeltrak_init(SANE_Int* version, SANE_Auth_Callback authorize);
@@ -18,4 +20,15 @@ SANE_Status sane_zeltrak_read(SANE_Handle handle, SANE_Byte* data, SANE_Int max,
 void sane_zeltrak_cancel(SANE_Handle handle);
 SANE_Status sane_zeltrak_set_io_mode(SANE_Handle handle, SANE_Bool nonBlocking);
 SANE_Status sane_zeltrak_get_select_fd(SANE_Handle handle, SANE_Int* fd);
+}
+
+// The index of the handle's option of that name, -1 when there is none.
+inline int sane_option_index(SANE_Handle handle, const char* name)
+{
+    SANE_Int count = 0;
+    sane_zeltrak_control_option(handle, 0, SANE_ACTION_GET_VALUE, &count, nullptr);
+    for (int i = 1; i < count; ++i)
+        if (std::strcmp(sane_zeltrak_get_option_descriptor(handle, i)->name, name) == 0)
+            return i;
+    return -1;
 }

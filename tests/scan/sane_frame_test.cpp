@@ -17,16 +17,6 @@ using namespace scantest;
 
 namespace {
 
-int option_index(SANE_Handle h, const char* name)
-{
-    SANE_Int count = 0;
-    sane_zeltrak_control_option(h, 0, SANE_ACTION_GET_VALUE, &count, nullptr);
-    for (int i = 1; i < count; ++i)
-        if (std::strcmp(sane_zeltrak_get_option_descriptor(h, i)->name, name) == 0)
-            return i;
-    return -1;
-}
-
 TEST(BackendFrame, ComesWholeInReadsOfAnySize)
 {
     ScanBench bench;
@@ -42,16 +32,16 @@ TEST(BackendFrame, ComesWholeInReadsOfAnySize)
     char none[] = "None";
     SANE_Word dpi = 100;
     SANE_Fixed corners[] = {SANE_FIX(10.0), SANE_FIX(10.0), SANE_FIX(60.0), SANE_FIX(40.0)};
-    ASSERT_EQ(sane_zeltrak_control_option(h, option_index(h, SANE_NAME_SCAN_MODE), SANE_ACTION_SET_VALUE, gray, nullptr),
+    ASSERT_EQ(sane_zeltrak_control_option(h, sane_option_index(h, SANE_NAME_SCAN_MODE), SANE_ACTION_SET_VALUE, gray, nullptr),
               SANE_STATUS_GOOD);
-    ASSERT_EQ(sane_zeltrak_control_option(h, option_index(h, "compression"), SANE_ACTION_SET_VALUE, none, nullptr),
+    ASSERT_EQ(sane_zeltrak_control_option(h, sane_option_index(h, "compression"), SANE_ACTION_SET_VALUE, none, nullptr),
               SANE_STATUS_GOOD);
-    ASSERT_EQ(sane_zeltrak_control_option(h, option_index(h, SANE_NAME_SCAN_RESOLUTION), SANE_ACTION_SET_VALUE, &dpi,
+    ASSERT_EQ(sane_zeltrak_control_option(h, sane_option_index(h, SANE_NAME_SCAN_RESOLUTION), SANE_ACTION_SET_VALUE, &dpi,
                                           nullptr),
               SANE_STATUS_GOOD);
     const char* names[] = {SANE_NAME_SCAN_TL_X, SANE_NAME_SCAN_TL_Y, SANE_NAME_SCAN_BR_X, SANE_NAME_SCAN_BR_Y};
     for (int i = 0; i < 4; ++i)
-        ASSERT_EQ(sane_zeltrak_control_option(h, option_index(h, names[i]), SANE_ACTION_SET_VALUE, &corners[i],
+        ASSERT_EQ(sane_zeltrak_control_option(h, sane_option_index(h, names[i]), SANE_ACTION_SET_VALUE, &corners[i],
                                               nullptr),
                   SANE_STATUS_GOOD);
     SANE_Parameters before {};
@@ -62,7 +52,7 @@ TEST(BackendFrame, ComesWholeInReadsOfAnySize)
     ASSERT_EQ(sane_zeltrak_get_parameters(h, &during), SANE_STATUS_GOOD);
     EXPECT_EQ(std::memcmp(&before, &during, sizeof before), 0);
     SANE_Word other = 300;
-    EXPECT_EQ(sane_zeltrak_control_option(h, option_index(h, SANE_NAME_SCAN_RESOLUTION), SANE_ACTION_SET_VALUE, &other,
+    EXPECT_EQ(sane_zeltrak_control_option(h, sane_option_index(h, SANE_NAME_SCAN_RESOLUTION), SANE_ACTION_SET_VALUE, &other,
                                           nullptr),
               SANE_STATUS_DEVICE_BUSY);
 

@@ -28,16 +28,7 @@ protected:
         sane_zeltrak_exit();
     }
 
-    // The option's index by name, -1 when there is none.
-    int option(const char* name) const
-    {
-        SANE_Int count = 0;
-        sane_zeltrak_control_option(m_handle, 0, SANE_ACTION_GET_VALUE, &count, nullptr);
-        for (int i = 1; i < count; ++i)
-            if (std::strcmp(sane_zeltrak_get_option_descriptor(m_handle, i)->name, name) == 0)
-                return i;
-        return -1;
-    }
+    int option(const char* name) const { return sane_option_index(m_handle, name); }
     SANE_Status set(const char* name, void* value, SANE_Int* info = nullptr)
     {
         return sane_zeltrak_control_option(m_handle, option(name), SANE_ACTION_SET_VALUE, value, info);
