@@ -5,10 +5,17 @@
 
 #include <sane/saneopts.h>
 
+#include "Files.h"
+#include "TempDir.h"
+#include "TestRoot.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -42,6 +49,52 @@ protected:
 
     SANE_Handle m_handle = nullptr;
 };
+
+// The names sane_get_devices lists under the configuration SANE_CONFIG_DIR
+// points at (unset when dirs is null).
+std::vector<std::string> listed(const char* dirs)
+{
+    if (dirs)
+        setenv("SANE_CONFIG_DIR", dirs, 1);
+    else
+        unsetenv("SANE_CONFIG_DIR");
+    std::vector<std::string> names;
+    const SANE_Device** list = nullptr;
+    EXPECT_EQ(sane_zeltrak_init(nullptr, nullptr), SANE_STATUS_GOOD);
+    EXPECT_EQ(sane_zeltrak_get_devices(&list, SANE_FALSE), SANE_STATUS_GOOD);
+    for (; list && *list; ++list) {
+        EXPECT_STREQ((*list)->vendor, "Tessaly");
+        names.push_back((*list)->name);
+    }
+    sane_zeltrak_exit();
+    unsetenv("SANE_CONFIG_DIR");
+    return names;
+}
+
+// zeltrak.conf: network lines in their order (a malformed line skipped), the
+// system's folder relocated under the test root, SANE_CONFIG_DIR first and
+// the system's folder after it only with a trailing colon. No supported
+// printer is on this machine's USB bus, so "usb" lines add nothing.
+TEST(BackendConfiguration, NetworkLinesFromTheFoldersSaneSearches)
+{
+    if (!testsupport::relocation_built_in())
+        GTEST_SKIP() << "needs a build that relocates the fixed paths";
+    testsupport::TempDir dir;
+    testsupport::ScopedRoot root(dir / "root");
+    testsupport::make_dirs(dir / "root/etc/sane.d");
+    testsupport::make_dirs(dir / "own");
+    testsupport::make_dirs(dir / "empty");
+    testsupport::replace_file(dir / "root/etc/sane.d/zeltrak.conf",
+                              "# printers\n\nnet 10.0.0.1:1234\n  net [fd00::1]\nnet fd00::2\nnet a b\nusb\nnet printer.local\n");
+    testsupport::replace_file(dir / "own/zeltrak.conf", "net 127.0.0.1\n");
+
+    const std::vector<std::string> system = {"net:10.0.0.1:1234", "net:[fd00::1]:53010", "net:printer.local:53010"};
+    EXPECT_EQ(listed(nullptr), system);
+    EXPECT_EQ(listed((dir / "own").c_str()), std::vector<std::string> {"net:127.0.0.1:53010"});
+    EXPECT_EQ(listed((dir / "empty:").c_str()), system);
+    // No file in the folders named and no trailing colon: the USB bus alone.
+    EXPECT_EQ(listed((dir / "empty").c_str()), std::vector<std::string> {});
+}
 
 TEST(BackendNames, OnlyNamesOfTheTwoFormsOpen)
 {
@@ -111,6 +164,11 @@ struct ParameterCase {
     SANE_Frame format;
     int depth, pixels, lines, bytesPerLine;
 };
+
+void PrintTo(const ParameterCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class BackendParameters : public Backend, public ::testing::WithParamInterface<ParameterCase> {};
 
