@@ -77,8 +77,10 @@ SANE_Status ScanHandle::start()
     if (!plan_frame(choice, m_plan))
         return SANE_STATUS_INVAL;
     const std::string dir = make_private_dir();
-    if (dir.empty())
-        return SANE_STATUS_NO_MEM;
+    if (dir.empty()) {
+        pklog("sane: no private folder for the page in the temporary folder");
+        return SANE_STATUS_IO_ERROR;
+    }
     const std::string page = dir + "/page.bmp";
 
     ScanSettings s;
