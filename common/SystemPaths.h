@@ -51,6 +51,10 @@ inline constexpr const char* kMsgQueueKeyFile = "/tmp/.zeltrakmsg";
 inline constexpr const char* kMemQueueKeyFile = "/tmp/.zeltrakmem";
 inline constexpr const char* kFileExchange = "/tmp/.zeltrakexchange";
 
+// Scanning through SANE: the folder of the backends' configuration files
+// ("zeltrak.conf"), searched when SANE_CONFIG_DIR does not say otherwise.
+inline constexpr const char* kSaneConfigDir = "/etc/sane.d";
+
 // Returns the path the process should use for one of the paths above. An
 // installed build uses the path unchanged; a build configured with
 // ZELTRAK_TEST_ROOT puts it under $ZELTRAK_ROOT when that is set, so tests

@@ -1,6 +1,8 @@
 // The table of supported printer models with their USB identification.
 #pragma once
 
+#include "common/Export.h"
+
 #include <cstddef>
 
 namespace zeltrak {
@@ -13,11 +15,11 @@ struct SupportedModel {
 };
 
 // The maker's USB idVendor, shared by every model.
-extern const int kUsbVendorId;
+ZELTRAK_EXPORT extern const int kUsbVendorId;
 // The USB interface of the printer's command channel, the same for all models.
 extern const int kUsbInterface;
 
 // The rows in table order (the look-ups depend on it).
-const SupportedModel* supported_models(size_t* count);
+ZELTRAK_EXPORT const SupportedModel* supported_models(size_t* count);
 
 }  // namespace zeltrak

@@ -4,6 +4,7 @@
 
 #include "device/UIConfig.h"
 #include "device/UsbErrors.h"
+#include "scan/ScanResult.h"
 
 namespace probe {
 
@@ -25,6 +26,12 @@ const Meaning kMeanings[] = {
     {UIConfig::usb_error_printing, "a queue of the USB device is printing, or CUPS cannot be asked"},
     {UIConfig::usb_error_scanning, "the USB device is in use (scanning, or opened by another program)"},
     {UIConfig::usb_error_usb_locked, "the USB access lock cannot be taken"},
+    {SCAN_CANCELLED, "the scan was cancelled"},
+    {SCAN_IO_ERROR, "the scanner could not be reached, or its answer did not fit"},
+    {SCAN_PARAMETER_ERROR, "the scanner refused the scan, stayed in use, or the page broke off"},
+    {SCAN_BUSY, "the scanner is busy"},
+    {SCAN_LOCK_FAILED, "the scanner could not be locked (still warming up?)"},
+    {SCAN_CONVERT_FAILED, "the page came but could not be converted into the file"},
 };
 
 std::string gFailureContext;

@@ -10,6 +10,7 @@ int get_main(int argc, char** argv);
 int set_main(int argc, char** argv);
 int status_main(int argc, char** argv);
 int watch_main(int argc, char** argv);
+int scan_main(int argc, char** argv);
 
 namespace {
 
@@ -30,6 +31,11 @@ const Subcommand kTable[] = {
      "follow a supported queue's status as the status watcher polls it; a block each time it changes, until "
      "SIGINT or SIGTERM",
      watch_main},
+    {"scan", "--uri URI | QUEUE  [--resolution DPI] [--mode color|gray|lineart] [--paper a4|a5|b5|letter|4x6] "
+             "[--format jpeg|bmp] -o FILE",
+     "scan a page into a BMP file through the library's scan session; --format is how the page travels from the "
+     "scanner (JPEG, or raw bitmap lines); a progress bar on a terminal, SIGINT cancels",
+     scan_main},
 };
 
 }  // namespace

@@ -81,6 +81,7 @@ int Scanner::receive_page(ScanSettings* s, ScanDataSink& sink, bool& inStep)
 
 int Scanner::flat_scan(Printer_struct* printer, ScanSettings* s, ScanDataSink& sink)
 {
+    m_lockStatus.store(-1);
     if (m_cancel.load())
         return SCAN_CANCELLED;
     const int opened = m_api.open(printer);
@@ -96,6 +97,7 @@ int Scanner::flat_scan(Printer_struct* printer, ScanSettings* s, ScanDataSink& s
     const unsigned warmUpMs = zeltrak::paths::testPeriodMs("ZELTRAK_SCAN_WARMUP_MS", 1000);
     for (int i = 0; i < kLockTries && !m_cancel.load(); ++i) {
         status = m_api.lock();
+        m_lockStatus.store(status);
         if (status != ScannerApi::STATUS_WARMING_UP)
             break;
         pklog("scanner:warming up,please try again later");

@@ -22,6 +22,10 @@ public:
     // May be called from any thread; the session checks it between steps.
     void set_cancel(bool cancel) { m_cancel.store(cancel); }
     bool cancelled() const { return m_cancel.load(); }
+    void set_port(int port) { m_api.set_port(port); }
+    // The status of the last lock answer (0 locked, 2 busy, 3 warming up),
+    // -1 when no answer came.
+    int last_lock_status() const { return m_lockStatus.load(); }
 
 private:
     int receive_page(ScanSettings* settings, ScanDataSink& sink, bool& inStep);
@@ -29,4 +33,5 @@ private:
 
     ScannerApi m_api;
     std::atomic<bool> m_cancel {false};
+    std::atomic<int> m_lockStatus {-1};
 };

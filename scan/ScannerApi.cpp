@@ -34,7 +34,9 @@ int ScannerApi::open(Printer_struct* printer)
     m_device = m_manager && printer ? m_manager->getDevice(printer) : nullptr;
     if (!m_device)
         return -1;
-    const int mode = m_device->type() == DeviceIO::TYPE_USB ? kUsbScannerInterface : zeltrak::net::scan_port();
+    const int mode = m_device->type() == DeviceIO::TYPE_USB ? kUsbScannerInterface
+                     : m_port > 0 ? m_port
+                                  : zeltrak::net::scan_port();
     return m_device->open(printer, mode);
 }
 

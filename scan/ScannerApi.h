@@ -28,6 +28,9 @@ public:
     // The transport's result: 0, or its failure code (on USB
     // UIConfig::usb_error_scanning when another scan holds the device).
     int open(Printer_struct* printer);
+    // The scanner's TCP port for network printers; 0 (the default) is the
+    // scanner's standard port.
+    void set_port(int port) { m_port = port; }
     int close();
     // The scanner's status byte (0 = locked), or -1 when the exchange failed.
     int lock();
@@ -59,4 +62,5 @@ private:
 
     DeviceIOManager* m_manager;
     DeviceIO* m_device = nullptr;
+    int m_port = 0;
 };

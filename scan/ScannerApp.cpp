@@ -49,6 +49,16 @@ void ScannerApp::set_cancel(bool cancel)
     m_scanner->set_cancel(cancel);
 }
 
+void ScannerApp::set_network_port(int port)
+{
+    m_scanner->set_port(port);
+}
+
+int ScannerApp::last_lock_status() const
+{
+    return m_scanner->last_lock_status();
+}
+
 int ScannerApp::save_scan_data(ScanSettings* s, const char* data, int len)
 {
     if (m_cache->write_cache_write(data, len) != 0)

@@ -28,6 +28,12 @@ public:
     // any failure; the output file exists only after a success.
     int scan(Printer_struct* printer, ScanSettings* settings);
     void set_cancel(bool cancel);
+    // The scanner's TCP port on network printers (0: the standard port).
+    void set_network_port(int port);
+    // The scanner's answer to the last lock of the last scan: 0 locked, 2
+    // busy, 3 still warming up, another status, or -1 when none came. Tells
+    // a frontend why a scan that ended 103 or 104 could not start.
+    int last_lock_status() const;
 
     // Up to three sessions, 100 ms apart, while the result is 102, 104 or
     // 105; each starts with an empty cache. The last session's result.

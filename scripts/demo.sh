@@ -5,10 +5,12 @@
 # PPD and shows what the printer received, page by page, with PNG previews.
 # Then it prints the sample once more to a USB queue, with the job service
 # stand-in listening, and shows the device-ID reports of the filter hook.
-# Last, KRVTool's login dialog logs in to that USB printer over the emulated
+# Then KRVTool's login dialog logs in to that USB printer over the emulated
 # USB bus, under Xvfb: the factory super administrator adds a security
 # administrator, who adds an auditor, who reads the print log; the pictures
 # of the dialog and of each role's window land in WORKDIR/tool.
+# Last, scanimage scans a page from the same printer's scanner through the
+# installed SANE backend, into WORKDIR/scan/page.png.
 #
 #   sudo bash scripts/demo.sh [WORKDIR]      (default /tmp/zeltrak-demo)
 # Environment: ZELTRAK_DEMO_MODEL (PPD name, default tessaly-vireo-pc520dn),
@@ -192,6 +194,7 @@ echo "      the simulated printer's USB side) and answers the filter's side-chan
 echo "      device-ID requests, with the ID it reads from the printer by SNMP."
 "$printersim" --port 0 --dir "$work/received-usb" --port-file "$work/logs/usbprinter.port" \
     --snmp-port "$usb_snmp_port" --usb-socket "$usb_socket" \
+    --scan-port 0 --scan-port-file "$work/logs/usbscanner.port" \
     >"$work/logs/usbprinter.out" 2>"$work/logs/usbprinter.err" &
 usbprinter_pid=$!
 wait_for_file "$work/logs/usbprinter.port" "$usbprinter_pid" "the USB printer" "$work/logs/usbprinter.err"
@@ -265,9 +268,35 @@ done
 echo "Pictures (the login dialog as the auditor typed it; each role's window after its step):"
 sed 's/^/  /' "$work/logs/tool.out"
 
+step "12. scanimage scans a page from the USB printer through the SANE backend"
+# The backend was installed in step 2 with SANE's other backends, its
+# zeltrak.conf and its dll.d entry in the system's SANE folder. The demo gives
+# scanimage a configuration folder of its own that names this backend alone
+# (the system's list would have every installed backend probe for devices)
+# and offers the printers on the (emulated) USB bus.
+sane_backend=$(grep -m1 '/sane/libsane-zeltrak\.so\.1$' "$build/install_manifest.txt" || true)
+[ -n "$sane_backend" ] && [ -e "$sane_backend" ] || die "the install put no SANE backend libsane-zeltrak.so.1 in place"
+command -v scanimage >/dev/null || die "scanimage is not installed (sane-utils)"
+mkdir -p "$work/sane.d" "$work/scan"
+echo zeltrak >"$work/sane.d/dll.conf"
+echo usb >"$work/sane.d/zeltrak.conf"
+echo "backend: $sane_backend; configuration: $work/sane.d (dll.conf: zeltrak; zeltrak.conf: usb)"
+sane_env=(env SANE_CONFIG_DIR="$work/sane.d" ZELTRAK_USB_EMULATION="$work/usb/bus.txt"
+    LD_LIBRARY_PATH="$usb_emulation${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}")
+echo "\$ scanimage -L"
+"${sane_env[@]}" scanimage -L | tee "$work/logs/scanimage-L.out"
+scanner="zeltrak:usb:PC520DN:$usb_serial"
+grep -q "\`$scanner'" "$work/logs/scanimage-L.out" || die "scanimage does not list $scanner"
+echo "\$ scanimage -d $scanner --mode Color --resolution 100 --format=png -o $work/scan/page.png"
+"${sane_env[@]}" scanimage -d "$scanner" --mode Color --resolution 100 --format=png -o "$work/scan/page.png" \
+    2>"$work/logs/scanimage.err" || { cat "$work/logs/scanimage.err" >&2; die "scanimage failed"; }
+echo "scanned: $work/scan/page.png ($(stat -c %s "$work/scan/page.png") bytes; $(file -b "$work/scan/page.png"))"
+
 step "Done"
 echo "Printed $pages pages through CUPS into the loopback printer; the stream above is valid."
 echo "Printed them again to the USB queue through the stand-in backend; the filter hook reported"
 echo "the printer's device ID to the job service while the job ran. KRVTool logged in to the"
 echo "USB printer as its three roles, added two accounts and read its print log; pictures in $work/tool."
+echo "scanimage scanned a page from the USB printer's scanner through the SANE backend:"
+echo "$work/scan/page.png."
 echo "PNG previews: $work/previews   scheduler log: $work/cupsd/log/error_log"

@@ -10,7 +10,7 @@ packages=(
     cmake make g++ pkg-config clang libclang-rt-14-dev
     qt6-base-dev qt6-svg-dev qt6-tools-dev qt6-l10n-tools
     libcups2-dev libcupsimage2-dev libusb-1.0-0-dev libjbig-dev
-    libqrencode-dev libjpeg-dev libpng-dev zlib1g-dev
+    libqrencode-dev libjpeg-dev libpng-dev zlib1g-dev libsane-dev
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     # PPDs
     cups-ppdc
@@ -22,6 +22,8 @@ packages=(
     cups-ipp-utils
     # Checking what the printer received, and the printer's other services
     jbigkit-bin netpbm imagemagick zbar-tools qrencode openssl snmpd snmp
+    # Scanning through SANE (scanimage)
+    sane-utils
     # Host names with several addresses in the network tests
     libnss-wrapper
     # Desktop tool tests

@@ -20,7 +20,7 @@ set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 scripts=$repo/scripts
 work=${1:-/tmp/zeltrak-package-test}
-packages=(printer-driver-zeltrak libzeltrak1 libzeltrak-dev krvtool zeltrak-utils zeltrak-simulators)
+packages=(printer-driver-zeltrak libzeltrak1 libzeltrak-dev krvtool zeltrak-utils zeltrak-simulators libsane-zeltrak)
 queue=ZeltrakPackaged
 model=tessaly-vireo-pc520dn
 # The PWG printer MIB object of the IEEE 1284 device ID, which the simulated
@@ -211,13 +211,14 @@ ppd_name=$(awk -v m="/$model.ppd" 'index($1, m) {print $1; exit}' "$logs/lpinfo-
 step "10. The simulated printer (zeltrak-simulators) and its device ID"
 mkdir -p "$work/received"
 # The port files of an earlier run must not pass for this printer's.
-rm -f "$logs/printer.port" "$logs/printer.snmp"
+rm -f "$logs/printer.port" "$logs/printer.snmp" "$logs/scanner.port"
 /usr/bin/zeltrak-printersim --port 0 --dir "$work/received" --port-file "$logs/printer.port" \
     --snmp-port 0 --snmp-port-file "$logs/printer.snmp" --model PC520DN \
+    --scan-port 0 --scan-port-file "$logs/scanner.port" \
     >"$logs/printer.out" 2>"$logs/printer.err" &
 printersim_pid=$!
 for _ in $(seq 1 50); do
-    [ -s "$logs/printer.port" ] && [ -s "$logs/printer.snmp" ] && break
+    [ -s "$logs/printer.port" ] && [ -s "$logs/printer.snmp" ] && [ -s "$logs/scanner.port" ] && break
     kill -0 "$printersim_pid" 2>/dev/null || { cat "$logs/printer.err" >&2; die "the simulated printer did not start"; }
     sleep 0.1
 done
@@ -253,6 +254,24 @@ if grep "\[Job $job\] callstatus the status is" "$work/cupsd/log/error_log"; the
     echo "the filter called the filter hook of libzeltrak1"
 else
     fail "the filter did not call libzeltrak's hook"
+fi
+
+step "12b. The SANE backend (libsane-zeltrak): scanimage scans from the simulated printer"
+# The installed backend from SANE's own folder; a configuration folder of this
+# test's own names it alone and the printer's scanner port.
+mkdir -p "$work/sane.d"
+echo zeltrak >"$work/sane.d/dll.conf"
+echo "net 127.0.0.1:$(cat "$logs/scanner.port")" >"$work/sane.d/zeltrak.conf"
+scanner="zeltrak:net:127.0.0.1:$(cat "$logs/scanner.port")"
+SANE_CONFIG_DIR=$work/sane.d scanimage -L | tee "$logs/scanimage-L.txt"
+grep -q "\`$scanner'" "$logs/scanimage-L.txt" || fail "scanimage does not list $scanner"
+if SANE_CONFIG_DIR=$work/sane.d scanimage -d "$scanner" --mode Gray --resolution 100 -x 50 -y 40 \
+    --format=png -o "$work/scan.png" 2>"$logs/scanimage.err"; then
+    file "$work/scan.png"
+    file "$work/scan.png" | grep -q "197 x 157" || fail "the scanned page is not 50 x 40 mm at 100 dpi"
+else
+    cat "$logs/scanimage.err"
+    fail "scanimage could not scan through the installed backend"
 fi
 
 step "13. Purge"

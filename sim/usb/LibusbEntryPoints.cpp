@@ -636,4 +636,59 @@ int LIBUSB_CALL libusb_bulk_transfer(libusb_device_handle* dev_handle, unsigned 
     return r > 0 ? 0 : r;
 }
 
+// Entry points SANE's own library links (its USB helpers for other
+// backends); the printers' transport never calls them. They are answered as
+// a device without such features would, and logged.
+int LIBUSB_CALL libusb_set_option(libusb_context*, enum libusb_option option, ...)
+{
+    Bus& b = bus();
+    std::lock_guard<std::mutex> guard(b.mutex);
+    log_line(b, "libusb_set_option(option=" + std::to_string(int(option)) + ") = " +
+                    std::to_string(LIBUSB_ERROR_NOT_SUPPORTED));
+    return LIBUSB_ERROR_NOT_SUPPORTED;
+}
+
+int LIBUSB_CALL libusb_clear_halt(libusb_device_handle* dev_handle, unsigned char endpoint)
+{
+    Bus& b = bus();
+    std::lock_guard<std::mutex> guard(b.mutex);
+    refresh(b);
+    const int r = present(b, dev_handle->device) ? 0 : LIBUSB_ERROR_NO_DEVICE;
+    log_line(b, handle_call("libusb_clear_halt", dev_handle, "endpoint=" + hex8(endpoint)) + " = " + std::to_string(r));
+    return r;
+}
+
+int LIBUSB_CALL libusb_set_interface_alt_setting(libusb_device_handle* dev_handle, int interface_number,
+                                                 int alternate_setting)
+{
+    Bus& b = bus();
+    std::lock_guard<std::mutex> guard(b.mutex);
+    refresh(b);
+    // Every interface has the one setting 0.
+    const int r = !present(b, dev_handle->device) ? LIBUSB_ERROR_NO_DEVICE
+                  : alternate_setting == 0       ? 0
+                                                 : LIBUSB_ERROR_NOT_FOUND;
+    log_line(b, handle_call("libusb_set_interface_alt_setting", dev_handle,
+                            "interface=" + std::to_string(interface_number) +
+                                ", alternate=" + std::to_string(alternate_setting)) +
+                    " = " + std::to_string(r));
+    return r;
+}
+
+int LIBUSB_CALL libusb_interrupt_transfer(libusb_device_handle* dev_handle, unsigned char endpoint, unsigned char*,
+                                          int length, int* actual_length, unsigned int)
+{
+    Bus& b = bus();
+    std::lock_guard<std::mutex> guard(b.mutex);
+    refresh(b);
+    if (actual_length)
+        *actual_length = 0;
+    // The printers have no interrupt endpoints.
+    const int r = present(b, dev_handle->device) ? LIBUSB_ERROR_NOT_FOUND : LIBUSB_ERROR_NO_DEVICE;
+    log_line(b, handle_call("libusb_interrupt_transfer", dev_handle,
+                            "endpoint=" + hex8(endpoint) + ", length=" + std::to_string(length)) +
+                    " = " + std::to_string(r));
+    return r;
+}
+
 }  // extern "C"

@@ -137,15 +137,15 @@ Decoded decode_bmp(const std::string& path, int channels)
     return d;
 }
 
-Difference compare_with_test_image(const Decoded& image, int dpi, int mode, int columns)
+Difference compare_with_test_image(const Decoded& image, int dpi, int mode, int columns, int x0, int y0)
 {
     Difference diff;
     const int channels = mode == kColour ? 3 : 1;
     int64_t sum = 0, wrong = 0, counted = 0, samples = 0;
     for (int y = 0; y < image.height; ++y) {
-        const double yi = (y + 0.5) / dpi;
+        const double yi = (y0 + y + 0.5) / dpi;
         for (int x = 0; x < image.width && x < columns; ++x) {
-            const double xi = (x + 0.5) / dpi;
+            const double xi = (x0 + x + 0.5) / dpi;
             uint8_t want[3];
             if (channels == 3)
                 zeltrak::sim::test_image_rgb(xi, yi, want);

@@ -112,7 +112,8 @@ struct Difference {
     int worst = 0;
     double wrongShare = 0;
 };
-// Columns from `columns` on (beyond the paper) are not compared.
-Difference compare_with_test_image(const Decoded& image, int dpi, int mode, int columns);
+// Columns from `columns` on (beyond the paper) are not compared. The image
+// may be a part of the page starting at column x0 and line y0.
+Difference compare_with_test_image(const Decoded& image, int dpi, int mode, int columns, int x0 = 0, int y0 = 0);
 
 }  // namespace scantest
