@@ -428,9 +428,12 @@ int LIBUSB_CALL libusb_set_interface_alt_setting(libusb_device_handle* dev_handl
 {
     Bus& b = bus();
     std::lock_guard<std::mutex> guard(b.mutex);
+    refresh(b);
     // Every interface of the emulated printers has its one setting, 0.
     int r = 0;
-    if (!valid_interface(interface_number) || !dev_handle->claimed[interface_number] || alternate_setting != 0)
+    if (!present(b, dev_handle->device))
+        r = LIBUSB_ERROR_NO_DEVICE;
+    else if (!valid_interface(interface_number) || !dev_handle->claimed[interface_number] || alternate_setting != 0)
         r = LIBUSB_ERROR_NOT_FOUND;
     log_line(b, handle_call("libusb_set_interface_alt_setting", dev_handle,
                             "interface=" + std::to_string(interface_number) +
@@ -655,23 +658,6 @@ int LIBUSB_CALL libusb_clear_halt(libusb_device_handle* dev_handle, unsigned cha
     refresh(b);
     const int r = present(b, dev_handle->device) ? 0 : LIBUSB_ERROR_NO_DEVICE;
     log_line(b, handle_call("libusb_clear_halt", dev_handle, "endpoint=" + hex8(endpoint)) + " = " + std::to_string(r));
-    return r;
-}
-
-int LIBUSB_CALL libusb_set_interface_alt_setting(libusb_device_handle* dev_handle, int interface_number,
-                                                 int alternate_setting)
-{
-    Bus& b = bus();
-    std::lock_guard<std::mutex> guard(b.mutex);
-    refresh(b);
-    // Every interface has the one setting 0.
-    const int r = !present(b, dev_handle->device) ? LIBUSB_ERROR_NO_DEVICE
-                  : alternate_setting == 0       ? 0
-                                                 : LIBUSB_ERROR_NOT_FOUND;
-    log_line(b, handle_call("libusb_set_interface_alt_setting", dev_handle,
-                            "interface=" + std::to_string(interface_number) +
-                                ", alternate=" + std::to_string(alternate_setting)) +
-                    " = " + std::to_string(r));
     return r;
 }
 
