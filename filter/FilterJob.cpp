@@ -292,7 +292,7 @@ void FilterJob::queryStatus(bool colour)
     if (!statusQueryApplies(m_env.deviceUri.c_str(), m_env.hasSoftware ? m_env.software.c_str() : nullptr))
         return;
     m_statusAsked = true;
-    if (!queryDeviceStatus(m_deviceId, m_statusBlock)) {
+    if (!queryDeviceStatus(m_deviceId, m_statusBlock, m_libs.sideChannelRequest)) {
         std::fprintf(stderr, "DEBUG: No printer status in the device ID \"%s\"\n", safe_text(m_deviceId).c_str());
         return;
     }

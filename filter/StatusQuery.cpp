@@ -40,14 +40,16 @@ bool sideChannelPresent()
     return ::fstat(CUPS_SC_FD, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
-int queryDeviceStatus(char* deviceId, unsigned char* block)
+int queryDeviceStatus(char* deviceId, unsigned char* block, filterlib_sidechannel_request_fn request)
 {
     if (!sideChannelPresent()) {
         deviceId[0] = '\0';
         return 0;
     }
     int length = int(kDeviceIdSize) - 1;
-    cups_sc_status_t status = cupsSideChannelDoRequest(CUPS_SC_CMD_GET_DEVICE_ID, deviceId, &length, 1.0);
+    const cups_sc_status_t status =
+        request ? static_cast<cups_sc_status_t>(request(CUPS_SC_CMD_GET_DEVICE_ID, deviceId, &length, 1.0))
+                : cupsSideChannelDoRequest(CUPS_SC_CMD_GET_DEVICE_ID, deviceId, &length, 1.0);
     if (status != CUPS_SC_STATUS_OK) {
         deviceId[0] = '\0';
         return 0;

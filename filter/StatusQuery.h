@@ -1,6 +1,8 @@
 // The status query: the printer's status asked from the CUPS backend for colour pages.
 #pragma once
 
+#include "ipc/filterlib_struct.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -24,7 +26,10 @@ bool sideChannelPresent();
 // Asks the backend over the side channel for the device ID and decodes its
 // status into `block`. `deviceId` (kDeviceIdSize bytes) receives the text,
 // emptied when the backend gives no answer or there is no side channel.
-// Returns 1 when a status block was decoded.
-int queryDeviceStatus(char* deviceId, unsigned char* block);
+// Returns 1 when a status block was decoded. `request` is the loaded hook's
+// side-channel entry, which also carries the requests of the hook's own
+// thread one at a time; without a hook the filter is the channel's only user
+// and asks CUPS directly.
+int queryDeviceStatus(char* deviceId, unsigned char* block, filterlib_sidechannel_request_fn request = nullptr);
 
 }  // namespace zeltrak::filter
