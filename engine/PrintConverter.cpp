@@ -3,10 +3,10 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <numeric>
 
-#include "Separation.h"
 #include "kolris.h"
 
 namespace kolris {
@@ -63,22 +63,46 @@ void packGrayInput(const uint8_t* in, const uint8_t* thr, uint8_t* out, int widt
     }
 }
 
+uint64_t load64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+constexpr uint64_t kOnes = 0x0101010101010101ULL;
+// True when one of the eight bytes is 0.
+inline bool hasZeroByte(uint64_t v) { return ((v - kOnes) & ~v & (kOnes << 7)) != 0; }
+
+inline void putBit(uint8_t* out, int x, bool on) {
+    const auto mask = uint8_t(0x80u >> (x & 7));
+    out[x >> 3] = on ? uint8_t(out[x >> 3] | mask) : uint8_t(out[x >> 3] & ~mask);
+}
+
+// A thin stroke whose level reaches this prints at least one pixel in every
+// row it crosses (about 38 %).
+constexpr int kThinFloor = 96;
+// Features this dark (level before toner saving) keep solid edges when
+// saving toner.
+constexpr int kDarkLevel = 191;
+
 }  // namespace
 
 PrintConverter::PrintConverter(const PrintSetup& s)
     : width_(s.width),
+      lanes_(s.lanes),
+      lane_(s.lane),
+      tonerSave_(s.tone.tonerMode != 0),
       planeBytes_((size_t(s.width) + 7) / 8),
       stride_((size_t(s.width) + 15) / 16 * 16),
       rgbIn_(s.rgbIn),
       cmykOut_(s.cmykOut),
       grayGuarantee_(s.grayGuarantee) {
     buildToneTables(s.tone, tables_);
-    // Without input adjustments the separation needs no table look-ups.
-    plainComplement_ = true;
-    for (int v = 0; v < 256; ++v) {
-        plainComplement_ &= tables_.neutralAmount[v] == 255 - v;
-        for (int c = 0; c < 3; ++c) plainComplement_ &= tables_.inAmount[c][v] == 255 - v;
-    }
+    for (int v = 0; v < 256; ++v) fullGrayLevel_[v] = tables_.fullLevel[kPlaneK][tables_.neutralAmount[v]];
+    const ScreenChoice k = chooseScreen(s.screenField, s.cellSize, kPlaneK);
+    const bool hires = (s.screenField & 0x400) != 0 || s.cellSize == 24;
+    thinMax_ = int(std::lround(2.0 * screenPeriod(k)));
+    edge_ = hires ? 2 : 1;
 
     uint8_t map[256];
     if (rgbIn_ && cmykOut_) {
@@ -87,6 +111,7 @@ PrintConverter::PrintConverter(const PrintSetup& s)
             buildRows(Plane(p), map, s, rows_[p]);
             amount_[p].assign(stride_, 0);
         }
+        memo_.assign(kSeparationMemo, SeparationMemo{});
     } else {
         inputThresholds(tables_.grayLevel, map);
         buildRows(kPlaneK, map, s, rows_[kPlaneK]);
@@ -94,24 +119,106 @@ PrintConverter::PrintConverter(const PrintSetup& s)
     }
 }
 
+const uint8_t* PrintConverter::PlaneRows::row(long pageLine) const {
+    const long y = pageLine + phaseY;
+    const long q = y / height;
+    long start = (phaseX - long(shift) * (q % width)) % width;
+    if (start < 0) start += width;
+    return thr.data() + size_t((y - q * height) / rowStep) * rowBytes + size_t(start);
+}
+
 void PrintConverter::buildRows(Plane plane, const uint8_t map[256], const PrintSetup& s, PlaneRows& rows) {
     const ScreenChoice choice = chooseScreen(s.screenField, s.cellSize, plane);
-    const ScreenTile tile = buildClusteredScreen(choice.a, choice.b);
-    const int size = tile.size;
-    // Lane line j is page line j * lanes + lane; its tile row repeats every
-    // size / gcd(size, lanes) lane lines.
-    rows.count = size / std::gcd(size, s.lanes);
-    rows.stride = stride_;
-    rows.thr.resize(size_t(rows.count) * stride_);
-    for (int r = 0; r < rows.count; ++r) {
-        const long pageLine = long(r) * s.lanes + s.lane;
-        const uint8_t* src = tile.thr.data() + size_t((pageLine + choice.phaseY) % size) * size;
-        uint8_t* dst = rows.thr.data() + size_t(r) * stride_;
-        for (size_t x = 0; x < stride_; ++x) dst[x] = map[src[(x + size_t(choice.phaseX)) % size]];
+    const std::shared_ptr<const ScreenBrick> shared = supercellScreen(choice.a, choice.b, choice.cells);
+    const ScreenBrick& brick = *shared;
+    rows.width = brick.width;
+    rows.height = brick.height;
+    rows.shift = brick.shift;
+    rows.phaseX = choice.phaseX % brick.width;
+    rows.phaseY = choice.phaseY;
+    // This lane meets page lines lane, lane + lanes, ...: of the brick rows
+    // only every rowStep-th, from the first below.
+    rows.rowStep = std::gcd(brick.height, s.lanes);
+    const int first = (s.lane + choice.phaseY) % rows.rowStep;
+    // A line starts anywhere in its brick row and runs stride_ pixels on.
+    rows.rowBytes = size_t(brick.width) + stride_;
+    rows.thr.resize(size_t(brick.height / rows.rowStep) * rows.rowBytes);
+    for (int y = first; y < brick.height; y += rows.rowStep) {
+        const uint8_t* src = brick.thr.data() + size_t(y) * size_t(brick.width);
+        uint8_t* dst = rows.thr.data() + size_t(y / rows.rowStep) * rows.rowBytes;
+        const size_t w = size_t(brick.width);
+        for (size_t x = 0; x < std::min(w, rows.rowBytes); ++x) dst[x] = map[src[x]];
+        for (size_t x = w; x < rows.rowBytes; x += std::min(x, rows.rowBytes - x))
+            std::memcpy(dst + x, dst, std::min(x, rows.rowBytes - x));
+    }
+}
+
+void PrintConverter::refine(const uint8_t* values, bool grayValues, int plane, long pageLine, uint8_t* out) const {
+    // Gray values are light at 255, amounts at 0.
+    const uint8_t white = grayValues ? 0xFF : 0x00;
+    const uint64_t whiteWord = white * kOnes;
+    const uint8_t* level = grayValues ? tables_.grayLevel : tables_.level[plane];
+    const uint8_t* full = grayValues ? fullGrayLevel_ : tables_.fullLevel[plane];
+    const int n = width_;
+    int x = 0;
+    while (x < n) {
+        while (x + 8 <= n && load64(values + x) == whiteWord) x += 8;
+        while (x < n && values[x] == white) ++x;
+        if (x >= n) break;
+        const int start = x;
+        while (x + 8 <= n && !hasZeroByte(load64(values + x) ^ whiteWord)) x += 8;
+        while (x < n && values[x] != white) ++x;
+        const int end = x;
+
+        bool thin = end - start <= thinMax_;
+        if (thin) {
+            // A solid run is solid in the screen already.
+            bool solid = true;
+            for (int i = start; i < end && solid; ++i) solid = level[values[i]] == 255;
+            thin = !solid;
+        }
+        if (thin) {
+            // Too narrow for the screen's dots: spread the run's tone along
+            // the row, from a phase that varies by row and place, and keep
+            // at least one pixel of a visible stroke.
+            uint32_t h = uint32_t(pageLine) * 0x9E3779B1u ^ uint32_t(start) * 0x85EBCA77u;
+            h ^= h >> 15;
+            h *= 0x2C1B3C6Du;
+            h ^= h >> 12;
+            uint32_t acc = h % 255;
+            int darkest = start;
+            bool inked = false;
+            for (int i = start; i < end; ++i) {
+                const uint8_t l = level[values[i]];
+                if (l > level[values[darkest]]) darkest = i;
+                acc += l;
+                const bool on = acc >= 255;
+                if (on) acc -= 255;
+                inked |= on;
+                putBit(out, i, on);
+            }
+            if (!inked && level[values[darkest]] >= kThinFloor) putBit(out, darkest, true);
+        }
+        if (tonerSave_) {
+            // Saving toner thins the inside of dark features but keeps their
+            // edges solid, so text stays sharp.
+            for (int i = start; i < end;) {
+                if (full[values[i]] < kDarkLevel) {
+                    ++i;
+                    continue;
+                }
+                int e = i;
+                while (e < end && full[values[e]] >= kDarkLevel) ++e;
+                for (int k = i; k < std::min(e, i + edge_); ++k) putBit(out, k, true);
+                for (int k = std::max(i, e - edge_); k < e; ++k) putBit(out, k, true);
+                i = e;
+            }
+        }
     }
 }
 
 void PrintConverter::convert(const uint8_t* in, long laneLine, uint8_t* out) {
+    const long pageLine = laneLine * lanes_ + lane_;
     const PlaneRows& kRows = rows_[kPlaneK];
     if (!rgbIn_) {
         uint8_t* kOut = out;
@@ -119,26 +226,24 @@ void PrintConverter::convert(const uint8_t* in, long laneLine, uint8_t* out) {
             std::memset(out, 0, 3 * planeBytes_);
             kOut = out + 3 * planeBytes_;
         }
-        packGrayInput(in, kRows.row(laneLine), kOut, width_);
+        packGrayInput(in, kRows.row(pageLine), kOut, width_);
+        refine(in, true, kPlaneK, pageLine, kOut);
         return;
     }
     if (!cmykOut_) {
         luminance(in, width_, amount_[kPlaneK].data());
-        packLine<true>(amount_[kPlaneK].data(), kRows.row(laneLine), out, planeBytes_);
+        packLine<true>(amount_[kPlaneK].data(), kRows.row(pageLine), out, planeBytes_);
+        refine(amount_[kPlaneK].data(), true, kPlaneK, pageLine, out);
         return;
     }
     const AmountLines lines{amount_[kPlaneC].data(), amount_[kPlaneM].data(), amount_[kPlaneY].data(),
                             amount_[kPlaneK].data()};
-    const SeparationTables tables{{tables_.inAmount[0], tables_.inAmount[1], tables_.inAmount[2]},
-                                  tables_.neutralAmount};
-    if (plainComplement_)
-        separatePlain(in, width_, grayGuarantee_ ? KOLRIS_GRAY_TOLERANCE : -1, lines);
-    else if (grayGuarantee_)
-        separateGrayGuarantee(in, width_, KOLRIS_GRAY_TOLERANCE, tables, lines);
-    else
-        separateTables(in, width_, tables, lines);
-    for (int p = 0; p < 4; ++p)
-        packLine<false>(amount_[p].data(), rows_[p].row(laneLine), out + size_t(p) * planeBytes_, planeBytes_);
+    separate(in, width_, grayGuarantee_ ? KOLRIS_GRAY_TOLERANCE : -1, tables_, memo_.data(), lines);
+    for (int p = 0; p < 4; ++p) {
+        uint8_t* planeOut = out + size_t(p) * planeBytes_;
+        packLine<false>(amount_[p].data(), rows_[p].row(pageLine), planeOut, planeBytes_);
+        refine(amount_[p].data(), false, p, pageLine, planeOut);
+    }
 }
 
 }  // namespace kolris

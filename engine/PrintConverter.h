@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Screen.h"
+#include "Separation.h"
 #include "ToneCurves.h"
 
 namespace kolris {
@@ -34,24 +35,33 @@ public:
     void convert(const uint8_t* in, long laneLine, uint8_t* out);
 
 private:
-    // The threshold rows of one plane that this lane meets, already turned
-    // into the domain the line is compared in and tiled over the whole line.
+    // The screen of one plane: each brick row already turned into the
+    // domain the line is compared in and repeated to cover a line from any
+    // starting offset in the brick.
     struct PlaneRows {
-        int count = 0;
-        size_t stride = 0;
-        std::vector<uint8_t> thr;  // count rows of stride bytes
-        const uint8_t* row(long laneLine) const { return thr.data() + size_t(laneLine % count) * stride; }
+        int width = 0, height = 0, shift = 0, phaseX = 0, phaseY = 0, rowStep = 1;
+        size_t rowBytes = 0;
+        std::vector<uint8_t> thr;  // height rows of rowBytes
+        const uint8_t* row(long pageLine) const;
     };
 
     void buildRows(Plane plane, const uint8_t map[256], const PrintSetup& setup, PlaneRows& rows);
+    // Thin strokes and, when saving toner, the edges of dark features.
+    void refine(const uint8_t* values, bool grayValues, int plane, long pageLine, uint8_t* out) const;
 
     int width_;
+    int lanes_, lane_;
+    int thinMax_;      // widest run (pixels) rendered as a thin stroke
+    int edge_;         // solid edge (pixels) of dark features when saving toner
+    bool tonerSave_;
     size_t planeBytes_;
     size_t stride_;
-    bool rgbIn_, cmykOut_, grayGuarantee_, plainComplement_;
+    bool rgbIn_, cmykOut_, grayGuarantee_;
     ToneTables tables_;
+    uint8_t fullGrayLevel_[256];         // gray value -> K level without toner saving
     PlaneRows rows_[4];                  // C, M, Y, K; only K without colour output
     std::vector<uint8_t> amount_[4];     // per-pixel amounts after black generation
+    std::vector<SeparationMemo> memo_;   // recent colours of this instance
 };
 
 }  // namespace kolris

@@ -1,9 +1,12 @@
-// Clustered-dot threshold tiles and the choice of screen per plane.
+// Clustered-dot supercell screens and the choice of screen per plane.
 #include "Screen.h"
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <numeric>
+#include <tuple>
 
 namespace kolris {
 namespace {
@@ -14,116 +17,242 @@ long floorDiv(long n, long d) {
     return q;
 }
 
-int torusDist2(int x0, int y0, int x1, int y1, int size) {
-    int dx = std::abs(x0 - x1), dy = std::abs(y0 - y1);
-    dx = std::min(dx, size - dx);
-    dy = std::min(dy, size - dy);
-    return dx * dx + dy * dy;
+long mod(long n, long d) { return n - floorDiv(n, d) * d; }
+
+// x, y with x * a + y * b = gcd(a, b).
+long extendedGcd(long a, long b, long& x, long& y) {
+    if (b == 0) {
+        x = a >= 0 ? 1 : -1;
+        y = 0;
+        return std::abs(a);
+    }
+    long x1, y1;
+    const long g = extendedGcd(b, a % b, x1, y1);
+    x = y1;
+    y = x1 - (a / b) * y1;
+    return g;
 }
 
-// Enough pixels per tile that each of the 255 levels gets its own count.
-constexpr int kMinTilePixels = 1024;
+// The weight of the ellipse's minor axis in the spot function: dots join
+// along one axis at 40 % and along the other at 60 %.
+constexpr double kEllipse = 0.77;
+// Spread (in cells) of the blue-noise order's energy.
+constexpr double kOrderSigma = 1.0;
+
+// A dispersed (blue-noise) order of the m x m cells of a supercell, a torus,
+// by void and cluster: a relaxed starting set, ranked downwards by removing
+// its tightest cluster and upwards by filling the largest void.
+std::vector<int> dispersedOrder(int m) {
+    const int cells = m * m;
+    std::vector<double> kernel(static_cast<size_t>(cells));
+    for (int c = 0; c < cells; ++c) {
+        int di = c / m, dj = c % m;
+        di = std::min(di, m - di);
+        dj = std::min(dj, m - dj);
+        kernel[size_t(c)] = std::exp(-(di * di + dj * dj) / (2.0 * kOrderSigma * kOrderSigma));
+    }
+    std::vector<double> energy(static_cast<size_t>(cells), 0.0);
+    std::vector<char> on(static_cast<size_t>(cells), 0);
+    const auto toggle = [&](int c, bool set) {
+        if (c < 0) return;
+        on[size_t(c)] = set;
+        const int ci = c / m, cj = c % m;
+        for (int d = 0; d < cells; ++d) {
+            const int di = (d / m - ci + m) % m, dj = (d % m - cj + m) % m;
+            energy[size_t(d)] += (set ? 1 : -1) * kernel[size_t(di * m + dj)];
+        }
+    };
+    // The tightest cluster (most energy among set cells) or the largest void
+    // (least energy among empty ones); ties go to the first, scanned from a
+    // scrambled start so equal voids are not taken row by row.
+    const auto pick = [&](bool set) {
+        int best = -1;
+        for (int k = 0; k < cells; ++k) {
+            const int c = int((long(k) * 7919 + 13) % cells);
+            if (bool(on[size_t(c)]) != set) continue;
+            if (best < 0 || (set ? energy[size_t(c)] > energy[size_t(best)] + 1e-9 : energy[size_t(c)] < energy[size_t(best)] - 1e-9))
+                best = c;
+        }
+        return best;
+    };
+    std::vector<int> turn(static_cast<size_t>(cells), -1);
+    if (cells == 1) {
+        turn[0] = 0;
+        return turn;
+    }
+    // Starting set: a tenth of the cells, then relaxed until the tightest
+    // cluster is also the largest void.
+    const int start = std::max(1, cells / 10);
+    uint32_t seed = 0x2545F491u;
+    for (int placed = 0; placed < start;) {
+        seed = seed * 1664525u + 1013904223u;
+        const int c = int((seed >> 8) % uint32_t(cells));
+        if (!on[size_t(c)]) {
+            toggle(c, true);
+            ++placed;
+        }
+    }
+    for (int guard = 0; guard < 4 * cells && start < cells; ++guard) {
+        const int cluster = pick(true);
+        toggle(cluster, false);
+        const int gap = pick(false);
+        toggle(gap, true);
+        if (gap == cluster) break;
+    }
+    const std::vector<char> initial = on;
+    const std::vector<double> initialEnergy = energy;
+    for (int r = start - 1; r >= 0; --r) {
+        const int c = pick(true);
+        turn[size_t(c)] = r;
+        toggle(c, false);
+    }
+    on = initial;
+    energy = initialEnergy;
+    for (int r = start; r < cells; ++r) {
+        const int c = pick(false);
+        turn[size_t(c)] = r;
+        toggle(c, true);
+    }
+    return turn;
+}
 
 }  // namespace
 
-ScreenTile buildClusteredScreen(int a, int b) {
-    const long n = long(a) * a + long(b) * b;
-    const int g = std::gcd(a, b);
-    // The lattice repeats every g * ((a/g)^2 + (b/g)^2) pixels along x and y;
-    // a multiple of 4 lets each of four lanes use a fixed quarter of the rows.
-    const int period = g * ((a / g) * (a / g) + (b / g) * (b / g));
-    const int step = std::lcm(period, 4);
-    int size = step;
-    while (size * size < kMinTilePixels) size += step;
-
-    const int pixels = size * size;
-    std::vector<int> offsetKey(pixels), cellOf(pixels);
-    std::vector<int> cellAt(pixels, -1);
-    std::vector<std::pair<int, int>> cellCentre;
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const long A = long(x) * a + long(y) * b;   // lattice coordinates x n
-            const long B = -long(x) * b + long(y) * a;
-            const long ci = floorDiv(2 * A + n, 2 * n);
-            const long cj = floorDiv(2 * B + n, 2 * n);
-            const long ra = A - ci * n, rb = B - cj * n;  // in [-n/2, n/2)
-            offsetKey[y * size + x] = int((ra + n) * (2 * n + 1) + (rb + n));
-            int cx = int(((ci * a - cj * b) % size + size) % size);
-            int cy = int(((ci * b + cj * a) % size + size) % size);
-            int& slot = cellAt[cy * size + cx];
-            if (slot < 0) {
-                slot = int(cellCentre.size());
-                cellCentre.emplace_back(cx, cy);
-            }
-            cellOf[y * size + x] = slot;
-        }
-    }
-
-    // Order of the pixels inside a cell: every cell holds the same offsets
-    // from its centre, so rank the distinct offsets once by the spot value.
-    std::vector<int> keys(offsetKey);
-    std::sort(keys.begin(), keys.end());
-    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    struct Offset { int key; double spot, angle; };
-    std::vector<Offset> offsets;
-    offsets.reserve(keys.size());
-    for (int key : keys) {
-        const long ra = key / (2 * n + 1) - n, rb = key % (2 * n + 1) - n;
-        const double u = double(ra) / double(n), v = double(rb) / double(n);
-        const double spot = std::cos(2 * M_PI * u) + std::cos(2 * M_PI * v);
-        offsets.push_back({key, std::round(spot * 1e9) / 1e9, std::atan2(v, u)});
-    }
-    std::sort(offsets.begin(), offsets.end(), [](const Offset& l, const Offset& r) {
-        if (l.spot != r.spot) return l.spot > r.spot;
-        if (l.angle != r.angle) return l.angle < r.angle;
-        return l.key < r.key;
-    });
-    std::vector<std::pair<int, int>> inCell;  // (key, rank)
-    for (size_t i = 0; i < offsets.size(); ++i) inCell.emplace_back(offsets[i].key, int(i));
-    std::sort(inCell.begin(), inCell.end());
-
-    // Turn order of the cells: each next cell is the one farthest from those
-    // already taken, which spreads partly grown dots evenly.
-    const int cells = int(cellCentre.size());
-    std::vector<int> turn(cells, -1), minDist(cells, 1 << 30);
-    int current = 0;
-    for (int t = 0; t < cells; ++t) {
-        turn[current] = t;
-        int best = -1;
-        for (int c = 0; c < cells; ++c) {
-            if (turn[c] >= 0) continue;
-            minDist[c] = std::min(minDist[c],
-                                  torusDist2(cellCentre[c].first, cellCentre[c].second,
-                                             cellCentre[current].first, cellCentre[current].second, size));
-            if (best < 0 || minDist[c] > minDist[best]) best = c;
-        }
-        current = best;
-    }
-
-    ScreenTile tile;
-    tile.size = size;
-    tile.thr.resize(pixels);
-    for (int p = 0; p < pixels; ++p) {
-        auto it = std::lower_bound(inCell.begin(), inCell.end(), std::make_pair(offsetKey[p], -1));
-        const long rank = long(it->second) * cells + turn[cellOf[p]];
-        tile.thr[p] = uint8_t(rank * 255 / pixels);
-    }
-    return tile;
+std::shared_ptr<const ScreenBrick> supercellScreen(int a, int b, int m) {
+    // Building a screen takes milliseconds; pages and lanes share them.
+    static std::mutex lock;
+    static std::map<std::tuple<int, int, int>, std::shared_ptr<const ScreenBrick>> built;
+    const std::lock_guard<std::mutex> hold(lock);
+    auto& slot = built[{a, b, m}];
+    if (!slot) slot = std::make_shared<const ScreenBrick>(buildSupercellScreen(a, b, m));
+    return slot;
 }
+
+ScreenBrick buildSupercellScreen(int a, int b, int m) {
+    const long n = long(a) * a + long(b) * b;
+    // The supercell lattice {i (a, b) + j (-b, a)} in Hermite form: rows of
+    // `height` pixels, each brick `width` long, the next brick row shifted.
+    long i, j;
+    const long g = extendedGcd(b, a, i, j);  // i b + j a = g
+    ScreenBrick brick;
+    brick.height = int(g);
+    brick.width = int(n / g);
+    brick.shift = int(mod(i * a - j * b, brick.width));
+    const int pixels = brick.width * brick.height;
+
+    // Dot centres sit a quarter of a cell step off the pixel grid's
+    // half-pixels, so every centre has exactly four pixels within one pixel
+    // of it in x and y: the 2 x 2 core.
+    const double origin = 0.25 / m;
+    struct Px {
+        bool hole;   // in the lighter half of the spot, filled after every dot is whole
+        int cell;    // the dot's cell, or the hole's
+        int rank;    // order inside the cell: 0..3 the core, then outwards
+        double spot;
+        bool core;
+    };
+    std::vector<Px> px(static_cast<size_t>(pixels));
+    std::vector<std::vector<int>> members(size_t(2 * m * m));
+    for (int y = 0; y < brick.height; ++y) {
+        for (int x = 0; x < brick.width; ++x) {
+            const double cx = x + 0.5 - origin, cy = y + 0.5 - origin;
+            const double u = (cx * a + cy * b) * m / double(n), v = (-cx * b + cy * a) * m / double(n);
+            Px& p = px[size_t(y) * brick.width + x];
+            p.spot = std::cos(2 * M_PI * u) + kEllipse * std::cos(2 * M_PI * v);
+            p.hole = p.spot < 0;
+            // Dots sit on whole lattice points, holes between them.
+            const double shift = p.hole ? 0.5 : 0.0;
+            const double ci = std::floor(u - shift + 0.5), cj = std::floor(v - shift + 0.5);
+            const double fu = u - shift - ci, fv = v - shift - cj;
+            const double dx = (fu * a - fv * b) / m, dy = (fu * b + fv * a) / m;  // pixels from the centre
+            p.cell = int(mod(long(ci), m) * m + mod(long(cj), m));
+            // Holes need no core: a small hole fills in with toner spread
+            // and harms nothing, while every hole staying open to the end
+            // keeps the dark tones even.
+            p.core = !p.hole && std::abs(dx) < 1.0 && std::abs(dy) < 1.0;
+            members[size_t(p.cell + (p.hole ? m * m : 0))].push_back(y * brick.width + x);
+        }
+    }
+    for (auto& list : members) {
+        // Dots grow from the core outwards (falling spot), holes shrink from
+        // their rim (falling spot) to their centre.
+        std::sort(list.begin(), list.end(), [&](int l, int r) {
+            const Px &pl = px[size_t(l)], &pr = px[size_t(r)];
+            if (pl.core != pr.core) return pl.core;
+            if (pl.spot != pr.spot) return pl.hole ? pl.spot < pr.spot : pl.spot > pr.spot;
+            return l < r;
+        });
+        for (size_t k = 0; k < list.size(); ++k) px[size_t(list[k])].rank = int(k);
+    }
+
+    // All dots take their core, then their next pixel, ... each step in the
+    // dispersed order of the cells; past the middle tone the holes close the
+    // same way backwards.
+    const std::vector<int> turn = dispersedOrder(m);
+    const auto stage = [&](const Px& p) { return p.core ? 0 : p.rank - 3; };
+    std::vector<int> order(static_cast<size_t>(pixels));
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int l, int r) {
+        const Px &pl = px[size_t(l)], &pr = px[size_t(r)];
+        if (pl.hole != pr.hole) return pr.hole;
+        const int sl = stage(pl), sr = stage(pr), tl = turn[size_t(pl.cell)], tr = turn[size_t(pr.cell)];
+        if (pl.hole) {
+            if (sl != sr) return sl > sr;
+            if (tl != tr) return tl > tr;
+            return pl.rank > pr.rank;
+        }
+        if (sl != sr) return sl < sr;
+        if (tl != tr) return tl < tr;
+        return pl.rank < pr.rank;
+    });
+    brick.thr.resize(size_t(pixels));
+    for (size_t pos = 0; pos < order.size();) {
+        // A core's pixels share one threshold, so a dot never starts smaller.
+        size_t end = pos + 1;
+        const Px& first = px[size_t(order[pos])];
+        if (first.core)
+            while (end < order.size() && px[size_t(order[end])].core && px[size_t(order[end])].cell == first.cell) ++end;
+        const double mid = (double(pos) + double(end - 1)) / 2.0;
+        const auto t = uint8_t(std::min(254L, long(mid * 255.0 / pixels)));
+        for (size_t k = pos; k < end; ++k) brick.thr[size_t(order[k])] = t;
+        pos = end;
+    }
+    return brick;
+}
+
+namespace {
+
+struct ScreenDef {
+    double lpi;
+    double angle[4];  // C, M, Y, K in degrees
+};
+
+// C and M sit 30 degrees either side of K; Y, the least visible, 15 degrees
+// from C and M.
+const ScreenDef kStandard = {106.0, {15.0, 75.0, 0.0, 45.0}};
+const ScreenDef kFineness = {134.0, {15.0, 75.0, 0.0, 45.0}};
+const ScreenDef kGradation = {85.0, {15.0, 75.0, 0.0, 45.0}};
+
+// Supercells at least this wide (inches), so that the dispersed order of
+// the cells has room.
+constexpr double kSupercellInches = 0.2;
+
+}  // namespace
 
 ScreenChoice chooseScreen(uint32_t screenField, uint32_t cellSize, Plane plane) {
-    // Cell vectors at 600 dpi for C, M, Y, K.
-    static const int kStandard[4][2] = {{6, 2}, {2, 6}, {6, 0}, {4, 4}};
-    static const int kFineness[4][2] = {{4, 2}, {2, 4}, {5, 0}, {3, 3}};
-    static const int kGradation[4][2] = {{6, 3}, {3, 6}, {7, 0}, {5, 5}};
     static const int kPhase[4][2] = {{1, 2}, {2, 1}, {3, 3}, {0, 0}};
-
     const bool hires = (screenField & 0x400) != 0 || cellSize == 24;
-    const int scale = hires ? 2 : 1;
+    const double dpi = hires ? 1200.0 : 600.0;
     const uint32_t kind = screenField & 0x300;
-    const int (*table)[2] = kind == 0x300 ? kGradation : kind == 0x200 ? kFineness : kStandard;
-    return {table[plane][0] * scale, table[plane][1] * scale, kPhase[plane][0] * scale,
-            kPhase[plane][1] * scale};
+    const ScreenDef& def = kind == 0x300 ? kGradation : kind == 0x200 ? kFineness : kStandard;
+    const double period = dpi / def.lpi;
+    const int m = int(std::ceil(kSupercellInches * dpi / period));
+    const double side = m * period, rad = def.angle[plane] * M_PI / 180.0;
+    const int scale = hires ? 2 : 1;
+    return {int(std::lround(side * std::cos(rad))), int(std::lround(side * std::sin(rad))), m,
+            kPhase[plane][0] * scale, kPhase[plane][1] * scale};
 }
+
+double screenPeriod(const ScreenChoice& c) { return std::hypot(double(c.a), double(c.b)) / c.cells; }
 
 }  // namespace kolris

@@ -1,32 +1,51 @@
-// Clustered-dot threshold tiles and the choice of screen per plane.
+// Clustered-dot supercell screens and the choice of screen per plane.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace kolris {
 
-// A square tile of thresholds 0..254 that repeats over the page in x and y.
-// A pixel prints when its level (0..255) is greater than its threshold, so
-// level 0 never prints and level 255 always does.
-struct ScreenTile {
-    int size = 0;
-    std::vector<uint8_t> thr;  // size * size, row by row
+// A threshold array that repeats over the page on a lattice spanned by
+// (width, 0) and (shift, height): page pixel (x, y) takes the threshold of
+// brick pixel ((x - shift * q) mod width, y - height * q), q = floor(y /
+// height). Thresholds are 0..254; a pixel prints when its level (0..255) is
+// greater, so level 0 never prints and level 255 always does.
+struct ScreenBrick {
+    int width = 0, height = 0, shift = 0;
+    std::vector<uint8_t> thr;  // height rows of width thresholds
 };
 
-// Dots centred on the lattice spanned by (a, b) and (-b, a), growing from
-// the centre of each cell; cells take turns so that all of them grow alike.
-ScreenTile buildClusteredScreen(int a, int b);
+// A screen of dots on a square lattice of m x m cells per supercell, the
+// supercell spanned by (a, b) and (-b, a) pixels, so the cell period is
+// |(a, b)| / m pixels at angle atan2(b, a); with m > 1 the dot centres need
+// not sit on whole pixels, which gives angles and rulings a single cell
+// could not.
+//
+// Each dot starts as a 2 x 2 pixel core (the smallest dot a laser holds
+// well), lighter tones leave cells empty; dots then grow by an elliptical
+// spot that joins its neighbours along one axis near 40 % and along the
+// other near 60 %. The cells take turns in a dispersed (blue-noise) order
+// at every step of their growth, so partly grown dots scatter instead of
+// lining up in rows.
+ScreenBrick buildSupercellScreen(int a, int b, int m);
+// The same, built once per process and shared read-only by every instance.
+std::shared_ptr<const ScreenBrick> supercellScreen(int a, int b, int m);
 
 // Plane order of a colour output line.
 enum Plane { kPlaneC = 0, kPlaneM = 1, kPlaneY = 2, kPlaneK = 3 };
 
 struct ScreenChoice {
-    int a, b;            // cell vector
-    int phaseX, phaseY;  // offset of the plane's tile on the page
+    int a, b, cells;     // supercell vector and cells per side
+    int phaseX, phaseY;  // offset of the plane's screen on the page
 };
 
 // The screen of one plane for the record's screen field and cell size.
 ScreenChoice chooseScreen(uint32_t screenField, uint32_t cellSize, Plane plane);
+
+// The period (pixels) of the plane's screen: features narrower than about
+// two periods are too small for its dots.
+double screenPeriod(const ScreenChoice& choice);
 
 }  // namespace kolris

@@ -1,7 +1,10 @@
-// Colour separation kernels: RGB pixels to C, M, Y, K amounts, line by line.
+// Colour separation kernel: RGB pixels to C, M, Y, K amounts, line by line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+
+#include "ToneCurves.h"
 
 namespace kolris {
 
@@ -13,24 +16,24 @@ struct AmountLines {
     uint8_t* k;
 };
 
-// Input tables of the separation (see ToneTables).
-struct SeparationTables {
-    const uint8_t* inAmount[3];     // R->C, G->M, B->Y before black generation
-    const uint8_t* neutralAmount;   // neutral input -> K amount
+// Amounts a = inAmount[value] per channel; K from the black generation table
+// for the gray component min(a) and the chroma max(a) - min(a); C, M, Y keep
+// the density that K does not add (under the printer model). A pixel whose four levels would add up to more than the
+// coverage limit takes more of its gray component in K until they fit. With tolerance >= 0
+// (gray guarantee) a pixel whose R, G, B lie within `tolerance` of each other
+// gets K from the neutral table, looked up with the rounded mean of (mean of
+// R and B) and G, and no C, M, Y.
+//
+// `memo` (kSeparationMemo entries, owned by the caller, zeroed before the
+// first line) keeps recent colours' amounts: photographs repeat colours
+// often, and a colour costs a dozen table look-ups.
+struct SeparationMemo {
+    uint32_t key;  // 0x1000000 | R << 16 | G << 8 | B; 0 empty
+    uint8_t c, m, y, k;
 };
-
-// Plain complements (no input curve): K = 255 - max(R, G, B), C = max - R, ...
-// With tolerance >= 0 the gray guarantee applies as in separateGrayGuarantee
-// with an identity neutral table. Picks the fastest kernel the processor
-// offers.
-void separatePlain(const uint8_t* rgb, int width, int tolerance, const AmountLines& out);
-// Through the input tables: amounts a = table[value], K = min, C = a_C - K, ...
-void separateTables(const uint8_t* rgb, int width, const SeparationTables& t, const AmountLines& out);
-// As separateTables, but a pixel whose channels lie within `tolerance` of
-// each other gets K from the neutral table, looked up with the rounded mean
-// of (mean of R and B) and G, and no C, M, Y.
-void separateGrayGuarantee(const uint8_t* rgb, int width, int tolerance, const SeparationTables& t,
-                           const AmountLines& out);
+constexpr size_t kSeparationMemo = 4096;
+void separate(const uint8_t* rgb, int width, int tolerance, const ToneTables& tables, SeparationMemo* memo,
+              const AmountLines& out);
 // Luminance (0.30 R + 0.59 G + 0.11 B) of each pixel.
 void luminance(const uint8_t* rgb, int width, uint8_t* out);
 

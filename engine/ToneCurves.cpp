@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "PrinterModel.h"
+
 namespace kolris {
 namespace {
 
@@ -32,11 +34,29 @@ double balanceDarkness(double d, int word) {
     return std::clamp(d, 0.0, 1.0);
 }
 
-double tonerCurve(double d, int mode) {
+// Coverage of a plane for darkness d: the printer model's curve, thinned by
+// the toner mode.
+double tonerCurve(int plane, double d, int mode) {
     static const double kScale[4] = {1.00, 0.85, 0.70, 0.55};
-    static const double kGamma[4] = {1.20, 1.30, 1.40, 1.50};
     mode = std::clamp(mode, 0, 3);
-    return kScale[mode] * std::pow(std::clamp(d, 0.0, 1.0), kGamma[mode]);
+    return kScale[mode] * coverageForDarkness(planeModel(plane), d);
+}
+
+// Where black generation starts: the gray component (min of C, M, Y) as a
+// fraction of full. Below it dark colours keep their own toners; above it K
+// grows to take all of the gray component at black.
+constexpr double kBlackStart = 0.45;
+// Chroma (in amount steps) below which a pixel counts as neutral and takes
+// all its gray component in K; the black generation blends towards the
+// chromatic curve over this range so no hue jumps appear.
+constexpr double kNeutralChroma = 32.0;
+
+// K amount (0..1) for gray component g (0..1) and chroma in amount steps.
+double blackFromGray(double g, double chroma) {
+    const double x = std::clamp((g - kBlackStart) / (1.0 - kBlackStart), 0.0, 1.0);
+    const double k = std::pow(x, 1.6);
+    const double w = std::clamp(1.0 - chroma / kNeutralChroma, 0.0, 1.0);
+    return std::min(g, w * g + (1.0 - w) * k);
 }
 
 // A strong balance can bend a curve backwards near its ends; screening needs
@@ -60,15 +80,41 @@ void buildToneTables(const ToneParams& p, ToneTables& t) {
     makeNonIncreasing(t.neutralAmount);
     for (auto& in : t.inAmount) makeNonIncreasing(in);
 
-    for (int a = 0; a < 256; ++a) {
-        const double d = a / 255.0;
-        for (int c = 0; c < 3; ++c) t.level[c][a] = toByte(tonerCurve(d * p.chromaGain, p.tonerMode));
-        t.level[3][a] = toByte(tonerCurve(balanceDarkness(d, p.balance[3]), p.tonerMode));
+    for (int c = 0; c < 256; ++c)
+        t.chromaBucket[c] = uint8_t(std::clamp(std::lround(c * std::max(p.chromaGain, 0.0) / 4.0), 0L, long(kChromaBuckets - 1)));
+    for (int b = 0; b < kChromaBuckets; ++b)
+        for (int g = 0; g < 256; ++g) t.blackGen[b][g] = uint8_t(std::lround(255.0 * blackFromGray(g / 255.0, 4.0 * b)));
+    for (int plane = 0; plane < 4; ++plane)
+        for (int a = 0; a < 256; ++a)
+            t.density[plane][a] = uint16_t(std::min<long>(
+                kDensitySteps - 1, std::lround(-1000.0 * std::log10(targetReflectance(planeModel(plane), a / 255.0)))));
+    for (int plane = 0; plane < 3; ++plane) {
+        int a = 0;
+        for (int d = 0; d < kDensitySteps; ++d) {
+            while (a < 255 && t.density[plane][a + 1] <= d) ++a;
+            t.amountOfDensity[plane][d] = uint8_t(a);
+        }
     }
-    for (auto& l : t.level) {
-        l[0] = 0;
-        makeNonDecreasing(l);
+    for (int plane = 0; plane < 4; ++plane) {
+        for (int a = 0; a < 256; ++a) {
+            double d = a / 255.0;
+            d = plane == 3 ? balanceDarkness(d, p.balance[3]) : d * p.chromaGain;
+            t.level[plane][a] = toByte(tonerCurve(plane, d, p.tonerMode));
+            t.fullLevel[plane][a] = toByte(tonerCurve(plane, d, 0));
+            // The lightest tints still print a little where the mode keeps
+            // the whole tone range.
+            if (p.tonerMode == 0 && d > 0.0 && t.level[plane][a] == 0) t.level[plane][a] = 1;
+            if (d > 0.0 && t.fullLevel[plane][a] == 0) t.fullLevel[plane][a] = 1;
+        }
     }
+    for (auto* l : {t.level, t.fullLevel})
+        for (int plane = 0; plane < 4; ++plane) {
+            l[plane][0] = 0;
+            makeNonDecreasing(l[plane]);
+        }
+    t.levelExcess = 0;
+    for (int plane = 0; plane < 4; ++plane)
+        for (int a = 0; a < 256; ++a) t.levelExcess = std::max(t.levelExcess, t.level[plane][a] - a);
     for (int v = 0; v < 256; ++v) t.grayLevel[v] = t.level[3][t.neutralAmount[v]];
 }
 

@@ -63,11 +63,18 @@ static_assert(offsetof(KolrisParam, outputMode) == 64);
 //
 // Colour separation: the input tone curve (brightness, contrast) is applied
 // to R, G and B alike; C, M, Y are the complements, with the C, M, Y colour
-// balance. Black generation and under-colour removal are complete: K takes
-// min(C, M, Y) and C, M, Y keep only what lies above it, so an input with
-// R = G = B prints with K alone (unless a C, M or Y balance tints it). Black
-// 0,0,0 prints solid K and no C, M, Y. The chromatic remainders are scaled by
-// the chroma gain before their tone curve.
+// balance. Black generation is partial: K takes none of the gray component
+// g = min(C, M, Y) below 45 % and grows to all of it at black (((g - 0.45) /
+// 0.55)^1.6), so dark saturated colours keep their own toners; a neutral
+// pixel (chroma max - min = 0) takes all of g in K, and the chroma range
+// 0..32 blends between the two so no hue jumps appear. C, M, Y keep the
+// optical density (under the printer model below) that K does not add, so
+// taking gray into K keeps the lightness. A pixel whose four levels would
+// add up to more than 260 % takes more of its gray component in K. So R = G = B prints
+// with K alone (unless a C, M or Y balance tints it) and 0,0,0 prints solid K
+// and no C, M, Y. The chroma gain scales the chromatic remainders before
+// their tone curve and the chroma the black generation sees (gain 0 makes
+// every pixel neutral).
 //
 // Every tone curve keeps white at no toner: a white input gives empty planes
 // whatever the adjustments or the toner mode.
@@ -86,18 +93,31 @@ static_assert(offsetof(KolrisParam, outputMode) == 64);
 //   TextPhoto and Photo take the "image" contrast and chroma of the
 //   adjustment record, the others the "graphic" ones.
 //
-// Screens: clustered round dots, a different angle per plane, ranked in a
-// supercell so that a large even patch gets level/255 of its pixels set. The
-// threshold of a pixel depends only on its page position (x, y), so lanes
-// (UpdateScreenThread) join without seams. Resolution: 1200 dpi when the
-// screen field has 0x400 set or the cell size is 24, else 600 dpi; the dot
-// pattern keeps its size in inches across resolutions. The screen kind is
+// Screens: clustered elliptical dots on supercells about 0.2 in wide, a
+// different angle per plane (C 15, M 75, Y 0, K 45 degrees: C and M 30
+// degrees from K). A dot starts as a 2 x 2 pixel core (light tones leave
+// cells empty rather than print single pixels), joins its neighbours along
+// one axis near 40 % and along the other near 60 %; cells grow, and past
+// the middle tone holes close, in a blue-noise order, so partly grown dots
+// do not line up. A large even patch gets about level/255 of its pixels
+// set. The threshold of a pixel depends only on its page position (x, y),
+// so lanes (UpdateScreenThread) join without seams. Resolution: 1200 dpi
+// when the screen field has 0x400 set or the cell size is 24, else 600 dpi;
+// the dots keep their size in inches across resolutions. The screen kind is
 // screen & 0x300: 0x300 gradation, 0x200 fineness, otherwise standard. Note
 // that at 600 dpi 0x101|0x200 and 0x101|0x300 are both 0x301, which reads as
-// gradation.
-//   Standard  ~100 lpi: K 45, C 18.4, M 71.6, Y 0 degrees
-//   Fineness  ~130 lpi: K 45, C 26.6, M 63.4, Y 0 degrees
-//   Gradation  ~87 lpi: K 45, C 26.6, M 63.4, Y 0 degrees
+// gradation (the PPDs offer fineness at 1200 dpi only).
+//   Standard  ~106 lpi
+//   Fineness  ~134 lpi
+//   Gradation  ~85 lpi
+//
+// Thin features: a run of non-white pixels along a line no wider than two
+// screen periods (a stroke, a thin line, small text) is not screened but
+// spread along the line (error diffusion from a phase that varies by row),
+// and prints at least one pixel per row when its level reaches 38 %. When
+// saving toner (modes 1..3) dark features (75 % and darker before saving)
+// keep solid edges, 1 pixel at 600 dpi and 2 at 1200 dpi, along the line;
+// only their inside is thinned.
 //
 // Scan conversion (outputMode 1, 8, 24): the input line width is `width`
 // pixels; the output has (width * scaleX + 5000) / 10000 pixels per line
@@ -116,10 +136,16 @@ static_assert(offsetof(KolrisParam, outputMode) == 64);
 //   colour balance on darkness d = 1 - L'': each level adds 0.03 x level x
 //     a bump peaking at d = 1/3 (Low), 1/2 (Mid) or 2/3 (High), zero at d = 0
 //     and d = 1; + is denser.
-//   toner mode m on the final darkness d: coverage = s_m * d ^ g_m with
-//     (s, g) = (1.00, 1.20) normal, (0.85, 1.30), (0.70, 1.40), (0.55, 1.50).
-// So a gray input v on a default record covers (1 - v / 255) ^ 1.2 of a
-// large patch.
+//   print curve per plane on the final darkness d: the coverage that prints
+//     the sRGB luminance of 1 - d scaled between paper and solid toner
+//     (black point compensation), under a printer model of Murray-Davies reflectance over a
+//     parabolic dot gain (engine/PrinterModel: solid L* C 22, M 24, Y 30,
+//     K 16 in their bands; 12 % gain at 50 %, K 14 %). Any d > 0 prints at
+//     least level 1 in mode 0.
+//   toner mode m: the coverage times 1.00 (normal), 0.85, 0.70, 0.55; the
+//     saving modes may leave the lightest tints white.
+// So a gray input v on a default record prints, under that model, at the
+// luminance 0.021 + 0.979 x the sRGB luminance of v.
 
 enum {
     KOLRIS_FLAG_BASE = 0x44,

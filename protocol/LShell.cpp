@@ -60,6 +60,13 @@ int LShell::close()
 
 int LShell::writeThenRead(char* request, int requestLength, char* reply, int replyLength)
 {
+    return writeThenRead(request, requestLength, reply, replyLength, nullptr);
+}
+
+int LShell::writeThenRead(char* request, int requestLength, char* reply, int replyLength, bool* answered)
+{
+    if (answered)
+        *answered = false;
     if (!m_io)
         return -1;
     if (!request || requestLength <= 0 || !reply || replyLength <= 0)
@@ -84,6 +91,8 @@ int LShell::writeThenRead(char* request, int requestLength, char* reply, int rep
             std::memset(reply, 0, static_cast<size_t>(std::min(replyLength, kClearedReplyBytes)));
         const int got = m_io->read(reply, replyLength);
         if (got == replyLength && has_magic(reply, replyLength)) {
+            if (answered)
+                *answered = true;
             if (tool && replyLength == kHeaderSize)
                 return static_cast<unsigned char>(reply[kStatusOffset]);
             return 0;
@@ -111,6 +120,13 @@ int LShell::writeNoRead(char* data, int len)
 
 int LShell::lshell_cmd(int command, int subCode, void* record, int recordSize)
 {
+    return lshell_cmd(command, subCode, record, recordSize, nullptr);
+}
+
+int LShell::lshell_cmd(int command, int subCode, void* record, int recordSize, bool* answered)
+{
+    if (answered)
+        *answered = false;
     if (!m_io)
         return -3;
     const CommandSpec* spec = find_command(command, subCode, m_variant);
@@ -125,7 +141,7 @@ int LShell::lshell_cmd(int command, int subCode, void* record, int recordSize)
     if (subCode == kWifiApplyNoRead && m_variant == zeltrak::Variant::Tool)
         return writeNoRead(buffer, layout.requestLength) == 0 ? 0 : -1;
 
-    const int r = writeThenRead(buffer, layout.requestLength, buffer, layout.replyLength);
+    const int r = writeThenRead(buffer, layout.requestLength, buffer, layout.replyLength, answered);
     if (r != 0 || !has_magic(buffer, layout.replyLength))
         return -1;
 

@@ -46,9 +46,16 @@ public:
     // Builds the packet of one table entry, runs the transaction and copies
     // the answer back; the named operations below are one call of it each.
     int lshell_cmd(int command, int subCode, void* record, int recordSize);
+    // The same, and *answered tells whether the printer answered at all: the
+    // tool's result is -1 for a refusal and for silence alike, and a caller
+    // that must tell "no" from "no answer" (a login counted as failed) asks
+    // here. answered may be null.
+    int lshell_cmd(int command, int subCode, void* record, int recordSize, bool* answered);
     // One transaction: prepare the transport, write the request, read the
     // reply (up to 20 attempts). request and reply may be the same buffer.
     int writeThenRead(char* request, int requestLength, char* reply, int replyLength);
+    // The same; *answered (may be null) is true when a reply with the magic came.
+    int writeThenRead(char* request, int requestLength, char* reply, int replyLength, bool* answered);
     // Prepare, write, pause 200 ms; 0 when every byte went out.
     int writeNoRead(char* data, int len);
 

@@ -5,9 +5,10 @@
 # PPD and shows what the printer received, page by page, with PNG previews.
 # Then it prints the sample once more to a USB queue, with the job service
 # stand-in listening, and shows the device-ID reports of the filter hook.
-# Last, KRVTool's login dialog logs the factory super administrator in to
-# that USB printer over the emulated USB bus, under Xvfb; the pictures of the
-# dialog and of the window after login land in WORKDIR/tool.
+# Last, KRVTool's login dialog logs in to that USB printer over the emulated
+# USB bus, under Xvfb: the factory super administrator adds a security
+# administrator, who adds an auditor, who reads the print log; the pictures
+# of the dialog and of each role's window land in WORKDIR/tool.
 #
 #   sudo bash scripts/demo.sh [WORKDIR]      (default /tmp/zeltrak-demo)
 # Environment: ZELTRAK_DEMO_MODEL (PPD name, default tessaly-vireo-pc520dn),
@@ -238,25 +239,35 @@ printf '%s\n' "log $work/logs/usb-calls.log" \
     >"$work/usb/bus.txt"
 echo "emulated USB bus: $work/usb/bus.txt (libusb calls: $work/logs/usb-calls.log)"
 echo "krvtool_demo_login, built with $krvtool from the same dialog code, opens the"
-echo "tool's login dialog, chooses $usb_queue, types the factory super administrator's name"
-echo "and password and presses Login."
+echo "tool's login dialog, chooses $usb_queue, types a name and password and presses Login,"
+echo "as a user would: the factory super administrator adds a security administrator,"
+echo "who adds an auditor, who reads the printer's print log (the USB job of step 8)."
 # A settings folder of the demo's own rather than root's home.
 mkdir -p "$work/tool/home"
-if ! env -u QT_QPA_PLATFORM HOME="$work/tool/home" ZELTRAK_USB_EMULATION="$work/usb/bus.txt" \
-    LD_LIBRARY_PATH="$usb_emulation${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" CUPS_SERVER="$CUPS_SERVER" \
-    xvfb-run -a -s "-screen 0 1920x1200x24" \
-    "$demo_login" "$usb_queue" Admin '72950318640257k!' "$work/tool" \
-    >"$work/logs/tool.out" 2>"$work/logs/tool.err"; then
-    cat "$work/logs/tool.err" >&2
-    die "the super administrator did not log in (libusb calls: $work/logs/usb-calls.log)"
-fi
-grep -q '/super-administrator\.png$' "$work/logs/tool.out" || die "no picture of the super administrator's window"
-echo "Pictures:"
+: >"$work/logs/tool.out"
+demo_tool() {   # what (for the message), then krvtool_demo_login's arguments after the queue
+    local what=$1
+    shift
+    if ! env -u QT_QPA_PLATFORM HOME="$work/tool/home" ZELTRAK_USB_EMULATION="$work/usb/bus.txt" \
+        LD_LIBRARY_PATH="$usb_emulation${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" CUPS_SERVER="$CUPS_SERVER" \
+        xvfb-run -a -s "-screen 0 1920x1200x24" \
+        "$demo_login" "$usb_queue" "$@" >>"$work/logs/tool.out" 2>"$work/logs/tool.err"; then
+        cat "$work/logs/tool.err" >&2
+        die "$what failed (libusb calls: $work/logs/usb-calls.log)"
+    fi
+}
+demo_tool "the super administrator's login" Admin '72950318640257k!' "$work/tool" add-admin sec.demo 'Demo2026'
+demo_tool "the security administrator's login" sec.demo 'Demo2026' "$work/tool" add-auditor aud.demo 'Audit2026'
+demo_tool "the auditor's login" aud.demo 'Audit2026' "$work/tool"
+for role in super-administrator security-administrator auditor; do
+    grep -q "/$role\.png\$" "$work/logs/tool.out" || die "no picture of the $role's window"
+done
+echo "Pictures (the login dialog as the auditor typed it; each role's window after its step):"
 sed 's/^/  /' "$work/logs/tool.out"
 
 step "Done"
 echo "Printed $pages pages through CUPS into the loopback printer; the stream above is valid."
 echo "Printed them again to the USB queue through the stand-in backend; the filter hook reported"
-echo "the printer's device ID to the job service while the job ran. KRVTool logged the factory"
-echo "super administrator in to the USB printer; pictures in $work/tool."
+echo "the printer's device ID to the job service while the job ran. KRVTool logged in to the"
+echo "USB printer as its three roles, added two accounts and read its print log; pictures in $work/tool."
 echo "PNG previews: $work/previews   scheduler log: $work/cupsd/log/error_log"

@@ -3,6 +3,7 @@
 
 #include "AdminRecordFile.h"
 #include "CmdType.h"
+#include "CommandFailure.h"
 #include "LoginGlobals.h"
 #include "OwnPasswordChange.h"
 #include "RecordTypes.h"
@@ -191,6 +192,8 @@ AdminAuthorizesModel::Message AdminAuthorizesModel::add(Worker& worker, const QS
             m.text = translated(QT_TRANSLATE_NOOP("AdminAuthorizesUI", " 一名超级管理员只允许添加一名管理员"));
         else
             m.text = translated(QT_TRANSLATE_NOOP("AdminAuthorizesUI", " 添加安全员失败, 一名管理员最多可以添加另外两名安全员"));
+        // The limit is the printer's reason only when the printer said no.
+        m.text = failure_message(worker, m.text);
         return m;
     }
     rows(kind).append(admin_record(utf8.constData(), static_cast<size_t>(utf8.size()), time14.constData()));
@@ -209,7 +212,8 @@ AdminAuthorizesModel::Message AdminAuthorizesModel::changePassword(Worker& worke
     const QByteArray name = list(kind)[row].get(FileRecord_Tag::Name).toUtf8();
     const QByteArray time14 = now.toString("yyyyMMddHHmmss").toLatin1();
     if (send(worker, printer, permission_record(kChangePassword, kind, name, password, confirm, time14)) != 0)
-        return {title, translated(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "修改密码失败                   "))};
+        return {title, failure_message(worker, translated(QT_TRANSLATE_NOOP("AdminAuthorizesUI",
+                                                                            "修改密码失败                   ")))};
     return {title, translated(QT_TRANSLATE_NOOP("AdminAuthorizesUI", "修改密码成功                  "))};
 }
 
@@ -232,8 +236,10 @@ AdminAuthorizesModel::Message AdminAuthorizesModel::remove(Worker& worker, const
     const FileRecord_Tag& target = list(kind)[row];
     const QByteArray name = target.get(FileRecord_Tag::Name).toUtf8();
     if (send(worker, printer, permission_record(kDeleteAccount, kind, name, QString(), QString(),
-                                                time_digits(target.get(FileRecord_Tag::Date)))) != 0)
+                                                time_digits(target.get(FileRecord_Tag::Date)))) != 0) {
+        refused.text = failure_message(worker, refused.text);
         return refused;
+    }
     rows(kind).removeAt(row);
     // The file follows the list in memory, whatever it held before.
     RewriteAdminRecord(kind, list(kind));

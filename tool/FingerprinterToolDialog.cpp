@@ -6,6 +6,7 @@
 #include "HoverCursor.h"
 #include "LoginGlobals.h"
 #include "LoginInput.h"
+#include "CommandFailure.h"
 #include "LoginSequence.h"
 #include "PathErrorMessage.h"
 #include "Prompter.h"

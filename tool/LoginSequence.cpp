@@ -9,26 +9,10 @@
 #include "Worker.h"
 #include "WorkerSend.h"
 
-#include <QCoreApplication>
 
 #include <cstring>
 
 using namespace zeltrak::protocol;
-
-namespace {
-
-// The open failure the status side reports while a scan holds the device.
-constexpr int kUsbHeldByScan = -101;
-constexpr int kUsbInUse = 106;
-
-}  // namespace
-
-QString unreachable_message(int openResult)
-{
-    if (openResult == kUsbInUse || openResult == kUsbHeldByScan)
-        return QCoreApplication::translate("FingerprinterToolDialog", "打印机正在使用中，请稍后再试");
-    return QCoreApplication::translate("FingerprinterToolDialog", "无法连接打印机，请检查打印机的连接和电源");
-}
 
 int login_role(int roleByte, bool builtin)
 {
@@ -50,7 +34,9 @@ LoginOutcome LoginSequence::run(const QString& user, const QString& password, co
     const AuthorizeSend send = worker_send(m_worker, m_printer);
     const int r = login_handshake(send, gUserID, password.toLatin1().constData(), time.constData(), &answer);
     if (r != 0) {
-        if (m_worker.last_open_result() != 0) {
+        // A printer that was opened but kept silent did not say no: the
+        // attempt is not counted against the user.
+        if (m_worker.last_open_result() != 0 || !m_worker.last_answered()) {
             outcome.kind = LoginOutcome::Unreachable;
             outcome.openResult = m_worker.last_open_result();
         }

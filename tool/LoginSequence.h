@@ -10,12 +10,12 @@ struct LoginOutcome {
     enum Kind {
         Accepted,     // logged in; the globals and files are filled
         Refused,      // the printer said no (counts toward the three failures)
-        Unreachable,  // the printer could not be opened (not counted)
+        Unreachable,  // the printer could not be opened or never answered (not counted)
         LoadFailed,   // logged in, but a later command failed
     };
     Kind kind = Refused;
     int role = 0;        // when Accepted: the role that decides the window
-    int openResult = 0;  // when Unreachable: the transport's code
+    int openResult = 0;  // when Unreachable: the transport's code (0: opened, no answer)
 };
 
 // Runs steps of a login whose input passed login_input_error: the
@@ -40,6 +40,3 @@ private:
 // other value the super administrator for the built-in credentials, else a
 // security administrator.
 int login_role(int roleByte, bool builtin);
-
-// The text that tells the user why the printer could not be reached.
-QString unreachable_message(int openResult);

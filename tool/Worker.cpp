@@ -99,6 +99,7 @@ int Worker::cmdFromUi(int cmd, const QString& printerName, QVariant data)
         return -1;
     m_busy = 1;
     m_lastOpen = -1;
+    m_lastAnswered = false;
 
     int result = -1;
     Printer_struct printer {};
@@ -223,7 +224,8 @@ int Worker::run_authorize(int cmd, Printer_struct& printer, const QVariant& data
         std::memcpy(record.data(), data.constData(), record.size());
 
     const int result = attempt(printer, 1, [&] {
-        return m_shell->lshell_cmd(kAuthorizeCommand, subCode, record.data(), static_cast<int>(record.size()));
+        return m_shell->lshell_cmd(kAuthorizeCommand, subCode, record.data(), static_cast<int>(record.size()),
+                                   &m_lastAnswered);
     });
     if (is_authorize_read(cmd) && m_lastOpen == 0)
         ReceiveCommandData = QVariant(type, record.data());

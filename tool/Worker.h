@@ -42,6 +42,10 @@ public:
     // serves the printer or it is not in the list). Tells "cannot reach" from
     // "refused".
     int last_open_result() const { return m_lastOpen; }
+    // For the last authorisation command: true when the printer answered it,
+    // refused or not. An opened printer that never answers is no refusal: a
+    // login it swallows must not count as a wrong password.
+    bool last_answered() const { return m_lastAnswered; }
 
 public slots:
     int cmdFromUi(int cmd, const QString& printer, QVariant data);
@@ -71,6 +75,7 @@ private:
 
     int m_busy = 0;
     int m_lastOpen = -1;
+    bool m_lastAnswered = false;
     std::unique_ptr<DeviceIOManager> m_manager;
     std::unique_ptr<LShell> m_shell;
     Watcher* m_watcher = nullptr;

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "EngineHarness.h"
+#include "PrintMeasure.h"
+#include "PrinterModel.h"
 
 using namespace enginetest;
 
@@ -35,8 +37,20 @@ double bandCoverage(const Planes& planes, char plane, size_t band) {
     return planes.coverage(plane, int(band) * kBand, int(band + 1) * kBand);
 }
 
-// The documented curve for a default record: (1 - v/255)^1.2.
-double intendedCoverage(int v) { return std::pow(1.0 - v / 255.0, 1.2); }
+// Lightness a gray value should print at: sRGB's luminance scaled into the
+// range between paper and solid black toner.
+double targetLightness(int v) {
+    const double solid = kolris::luminanceOf(kolris::planeModel(3).solidLightness);
+    return kolris::lightnessOf(solid + (1.0 - solid) * kolris::luminanceOf(srgbLab(v, v, v).L));
+}
+
+// Lightness the printer model gives a K coverage.
+double printedLightness(double coverage) {
+    return kolris::lightnessOf(kolris::printedReflectance(kolris::planeModel(3), coverage));
+}
+
+// K coverage of a large gray patch on a default record.
+double grayCoverage(int v) { return print(bands({v}, false), Job{}).coverage('K'); }
 
 }  // namespace
 
@@ -109,8 +123,8 @@ TEST_F(EnginePrint, PrimariesLandOnTheirPlanes) {
     }
 }
 
-TEST_F(EnginePrint, GrayToneFollowsTheCurveAndTonerSavingUsesLess) {
-    const std::vector<int> values = {16, 48, 80, 112, 144, 176, 208, 232};
+TEST_F(EnginePrint, GrayToneMeetsThePrinterModelsTargetAndTonerSavingUsesLess) {
+    const std::vector<int> values = {16, 48, 80, 112, 144, 176, 208, 232, 250, 254};
     for (int dpi : {600, 1200}) {
         SCOPED_TRACE(dpi);
         std::vector<Planes> modes;
@@ -123,8 +137,13 @@ TEST_F(EnginePrint, GrayToneFollowsTheCurveAndTonerSavingUsesLess) {
         }
         for (size_t i = 0; i < values.size(); ++i) {
             SCOPED_TRACE(values[i]);
-            EXPECT_NEAR(bandCoverage(modes[0], 'K', i), intendedCoverage(values[i]), 0.01);
-            for (int mode = 1; mode < 4; ++mode)
+            EXPECT_NEAR(printedLightness(bandCoverage(modes[0], 'K', i)), targetLightness(values[i]), 1.0);
+            // The lightest grays still print where the whole tone range is kept.
+            EXPECT_GT(bandCoverage(modes[0], 'K', i), 0.0);
+            if (i > 0) {
+                EXPECT_LT(bandCoverage(modes[0], 'K', i), bandCoverage(modes[0], 'K', i - 1));
+            }
+            for (int mode = 1; mode < 4 && values[i] < 240; ++mode)
                 EXPECT_LT(bandCoverage(modes[size_t(mode)], 'K', i), bandCoverage(modes[size_t(mode - 1)], 'K', i));
         }
     }
@@ -173,13 +192,13 @@ TEST_F(EnginePrint, SeparationOptions) {
     EXPECT_GT(cmy(print(page, plain)), 0.0);
     const Planes guaranteed = print(page, guarantee);
     EXPECT_EQ(cmy(guaranteed), 0.0);
-    EXPECT_NEAR(guaranteed.coverage('K'), intendedCoverage(128), 0.01);
+    EXPECT_NEAR(guaranteed.coverage('K'), grayCoverage(128), 0.01);
     // A real colour keeps its colour under the gray guarantee.
     page.fillRows(0, kBand, 140, 128, 116);
     EXPECT_GT(cmy(print(page, guarantee)), 0.0);
 
     // POP boosts colour; complementary ignores the image type; chroma -100
-    // leaves only black.
+    // leaves a gray in black only, as dark as the colour's gray component.
     page.fillRows(0, kBand, 220, 150, 150);
     Job pop, complementary, noChroma;
     pop.imageType = complementary.imageType = 4;
@@ -190,16 +209,16 @@ TEST_F(EnginePrint, SeparationOptions) {
     EXPECT_EQ(print(page, complementary), standard);
     const Planes gray = print(page, noChroma);
     EXPECT_EQ(cmy(gray), 0.0);
-    EXPECT_EQ(gray.coverage('K'), standard.coverage('K'));
+    EXPECT_NEAR(gray.coverage('K'), grayCoverage(220), 0.01);
 
-    // A cyan balance tints a neutral gray with cyan.
+    // A cyan balance tints a neutral gray towards cyan.
     page.fillRows(0, kBand, 128, 128, 128);
     Job cyan;
     cyan.adjust[0] = 8;
     cyan.adjust[21] = 0x555;
     const Planes tinted = print(page, cyan);
-    EXPECT_GT(tinted.coverage('C'), 0.02);
-    EXPECT_EQ(tinted.coverage('M') + tinted.coverage('Y'), 0.0);
+    EXPECT_GT(tinted.coverage('C'), tinted.coverage('M') + 0.02);
+    EXPECT_GT(tinted.coverage('C'), tinted.coverage('Y') + 0.02);
 }
 
 TEST_F(EnginePrint, ScreensAreClusteredAndDifferByChoice) {
@@ -210,7 +229,7 @@ TEST_F(EnginePrint, ScreensAreClusteredAndDifferByChoice) {
         job.dpi = dpi;
         job.screenCode = code;
         const Planes p = print(mid, job);
-        EXPECT_NEAR(p.coverage('K'), intendedCoverage(128), 0.01);
+        EXPECT_NEAR(printedLightness(p.coverage('K')), targetLightness(128), 1.0);
         return double(p.risingEdges('K', 0, p.height)) / p.height;
     };
     for (int dpi : {600, 1200}) {

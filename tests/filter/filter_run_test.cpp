@@ -93,6 +93,31 @@ TEST_F(FilterRunTest, ColourPageCarriesFourPlanes)
     EXPECT_EQ(bit(c, 10, 50), 0);
 }
 
+// "Fine Detail" is constrained to 1200 dpi; a job that asks for it at 600 dpi
+// prints as Smooth Gradation (the same planes at that resolution), where an
+// unfixable conflict would end it.
+TEST_F(FilterRunTest, FineDetailAt600DpiPrintsAsSmoothGradation)
+{
+    RasterPage page;
+    page.colour = true;
+    page.height = 300;
+    page.fill = [](unsigned, uint8_t* b) {
+        for (int x = 0; x < 640; ++x)
+            b[3 * x] = b[3 * x + 1] = b[3 * x + 2] = static_cast<uint8_t>(x / 3);
+    };
+    const std::string raster = writePages("screens.ras", {page});
+    FilterResult fine = runFilter(root, ppdPath(kColour), "Screen=Fineness", raster);
+    ASSERT_EQ(fine.status, 0) << fine.err;
+    EXPECT_NE(fine.err.find("Option conflicts exist. Fixing... Done."), std::string::npos) << fine.err;
+    FilterResult smooth = runFilter(root, ppdPath(kColour), "Screen=Gradation", raster);
+    ASSERT_EQ(smooth.status, 0) << smooth.err;
+    const Parsed a = parse(fine.out), b = parse(smooth.out);
+    ASSERT_EQ(a.planes.size(), 1u);
+    ASSERT_EQ(b.planes.size(), 1u);
+    for (size_t i = 0; i < a.planes[0].size(); ++i)
+        EXPECT_TRUE(a.planes[0][i].bits == b.planes[0][i].bits) << "plane " << a.planes[0][i].name;
+}
+
 TEST_F(FilterRunTest, OddDuplexJobGetsABlankPageInManualOrder)
 {
     std::string raster = writePages("duplex3.ras", {markedPage(10), markedPage(20), markedPage(30)});

@@ -152,6 +152,16 @@ TEST_P(PpdModelTest, OffersTheFilterOptionsWithItsChoiceWords) {
   EXPECT_EQ(ppdConflicts(ppd), 0);
 }
 
+TEST_P(PpdModelTest, FineDetailIsOfferedOnlyWhereItDiffersFromSmoothGradation) {
+  // The engine record carries one screen code for both at 600 dpi.
+  ppd_file_t* ppd = ppd_.get();
+  ppdMarkDefaults(ppd);
+  ASSERT_EQ(ppdMarkOption(ppd, "Screen", "Gradation"), 0);
+  ASSERT_GT(ppdMarkOption(ppd, "Screen", "Fineness"), 0);
+  EXPECT_EQ(ppdMarkOption(ppd, "DrvResolution", "1200dpi"), 0);
+  EXPECT_GT(ppdMarkOption(ppd, "DrvResolution", "600dpi"), 0);
+}
+
 TEST_P(PpdModelTest, PageSizesMatchThePaperTable) {
   ppd_file_t* ppd = ppd_.get();
   ppd_option_t* sizes = ppdFindOption(ppd, "PageSize");

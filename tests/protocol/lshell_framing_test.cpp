@@ -280,6 +280,23 @@ TEST_F(Framing, ARefusedSetIsMinusOneForTheToolAndTheStatusForTheLibrary)
     EXPECT_EQ(shell->ipv4_set(&record), 5);
 }
 
+TEST_F(Framing, ARefusalIsAnAnswerAndSilenceIsNot)
+{
+    for (Variant variant : {Variant::Tool, Variant::Library}) {
+        SCOPED_TRACE(variant == Variant::Tool ? "tool" : "library");
+        net_info_st record {};
+        bool answered = false;
+        open(variant);
+        device->replies.push_back(reply_header(0x0105, 5));
+        EXPECT_EQ(shell->lshell_cmd(0x0105, 1, &record, sizeof record, &answered), variant == Variant::Tool ? -1 : 5);
+        EXPECT_TRUE(answered);
+
+        // No reply at all: the same -1 for the tool, but nobody answered.
+        EXPECT_EQ(shell->lshell_cmd(0x0105, 1, &record, sizeof record, &answered), -1);
+        EXPECT_FALSE(answered);
+    }
+}
+
 TEST_F(Framing, NothingIsSentBeforeOpen)
 {
     make(Variant::Tool);

@@ -14,6 +14,7 @@
 #include "DialogLogin.h"
 #include "FingerprinterToolDialog.h"
 #include "ToolUsbStage.h"
+#include "screenshots/AccountForm.h"
 #include "screenshots/WindowPicture.h"
 
 #include <QApplication>
@@ -43,18 +44,9 @@ public:
     int boxes = 0;
 };
 
-void type_form(QWidget* panel, bool admins, const QString& name, const QString& password)
-{
-    QTest::mouseRelease(panel->findChild<QLabel*>(admins ? "AddSecurityAdmin" : "AddAuditorUser"), Qt::LeftButton);
-    panel->findChild<QLineEdit*>(admins ? "AdminName" : "AuditorName")->setText(name);
-    panel->findChild<QLineEdit*>(admins ? "AdminInputPassword" : "AuditorInputPassword")->setText(password);
-    panel->findChild<QLineEdit*>(admins ? "AdminConfirmPassword" : "AuditorConfirmPassword")->setText(password);
-}
-
 void add(QWidget* panel, bool admins, const QString& name)
 {
-    type_form(panel, admins, name, "secret1");
-    panel->findChild<QPushButton*>(admins ? "AddAdminFunction" : "AddAuditorFunction")->click();
+    add_through_account_form(panel, admins, name, "secret1");
 }
 
 }  // namespace
@@ -100,13 +92,13 @@ int main(int argc, char** argv)
     add(panel, true, "sec.li");
     for (const char* name : {"audit.zhao", "审计员陈", "audit.sun", "auditor-2027"})
         add(panel, false, QString::fromUtf8(name));
-    for (const char* list : {"SecurityAdminList", "AuditorUserList"})
-        QTest::mouseRelease(panel->findChild<QLabel*>(list), Qt::LeftButton);
+    show_account_list(panel, true);
+    show_account_list(panel, false);
     panel->ManagerItemPressed(1, 0);
     bool ok = save_window_picture(window, out.filePath("accounts.png"));
 
-    type_form(panel, true, "sec.zhou", "secret");
-    type_form(panel, false, "audit.wu", "secret1");
+    type_account_form(panel, true, "sec.zhou", "secret");
+    type_account_form(panel, false, "audit.wu", "secret1");
     ok = save_window_picture(window, out.filePath("accounts-add.png")) && ok;
 
     auto* confirm = new AdminAutitorDeleteUserDialog;

@@ -1,5 +1,6 @@
 // The bridge and the login over the emulated USB bus against a printer that refuses, keeps silent or cuts lists short.
 #include "AccountRequests.h"
+#include "AdminAuthorizesModel.h"
 #include "CmdType.h"
 #include "CommandData.h"
 #include "DialogLogin.h"
@@ -63,6 +64,7 @@ private slots:
     void aListCutShortFailsTheLogin_data();
     void aListCutShortFailsTheLogin();
     void theRefusedNthCommandFails();
+    void aPrinterThatKeepsSilentRefusesNothing();
 
 private:
     // Logs in through a fresh login dialog; the role window, or null.
@@ -240,6 +242,36 @@ void FaultsUsbTest::theRefusedNthCommandFails()
     QVERIFY(add_account(*pWork, m_stage->queue(), "aud4", "secret3", 2) != 0);
     QVERIFY(add_account(*pWork, m_stage->queue(), "aud5", "secret3", 2) != 0);
     QVERIFY(!has_account(m_stage->stateText(), "aud5"));
+}
+
+void FaultsUsbTest::aPrinterThatKeepsSilentRefusesNothing()
+{
+    const QString unreachable = "无法连接打印机，请检查打印机的连接和电源";
+    // A login swallowed three times is neither counted nor logged as a wrong password.
+    m_stage->setFaults("stop-list authorize_login 0\n");
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(!login("Admin", kFactoryPassword));
+    QCOMPARE(m_prompter->boxes, QStringList(3, "登录|" + unreachable));
+    QCOMPARE(gLoginNumber, 0);
+    // A printer that answers "no" is counted.
+    m_stage->setFaults("");
+    m_prompter->boxes.clear();
+    QVERIFY(!login("Admin", "wrong-password"));
+    QCOMPARE(m_prompter->boxes, QStringList {"登录|登录失败           "});
+    QCOMPARE(gLoginNumber, 1);
+    gLoginNumber = 0;
+
+    // An account add: the limit is given as the reason only when the printer said no.
+    QVERIFY(login("Admin", kFactoryPassword));
+    AdminAuthorizesModel model;
+    const QDateTime now = QDateTime::currentDateTime();
+    m_stage->setFaults("stop-list authorize_set_permission 0\n");
+    QCOMPARE(model.add(*pWork, m_stage->queue(), AdminAuthorizesModel::Admins, "sec9", "secret9", "secret9", now).text,
+             unreachable);
+    m_stage->setFaults("refuse authorize_set_permission *\n");
+    QCOMPARE(model.add(*pWork, m_stage->queue(), AdminAuthorizesModel::Admins, "sec9", "secret9", "secret9", now).text,
+             QString(" 一名超级管理员只允许添加一名管理员"));
+    QVERIFY(!has_account(m_stage->stateText(), "sec9"));
 }
 
 int main(int argc, char** argv)

@@ -5,6 +5,7 @@
 #include "FailedLoginLog.h"
 #include "LoginGlobals.h"
 #include "LoginInput.h"
+#include "CommandFailure.h"
 #include "LoginSequence.h"
 #include "LoopbackWorker.h"
 #include "PathErrorMessage.h"
