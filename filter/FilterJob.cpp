@@ -373,7 +373,7 @@ void FilterJob::queryStatus(bool colour)
     if (kind == StatusQueryKind::OncePerJob) {
         // Asked with the first page; its answer is reported at the first
         // page start after it came, or at the end of the job.
-        m_backgroundQuery.start();
+        m_backgroundQuery.start(m_libs.sideChannelRequest);
         takeBackgroundStatus(false);
         return;
     }
@@ -382,7 +382,7 @@ void FilterJob::queryStatus(bool colour)
     if (kind == StatusQueryKind::None || (!colour && m_statusAsked))
         return;
     m_statusAsked = true;
-    reportStatus(queryDeviceStatus(m_deviceId, m_statusBlock) != 0);
+    reportStatus(queryDeviceStatus(m_deviceId, m_statusBlock, m_libs.sideChannelRequest) != 0);
 }
 
 void FilterJob::takeBackgroundStatus(bool wait)

@@ -51,6 +51,8 @@ void RuntimeLibraries::loadHook()
         filterlib = reinterpret_cast<filterlib_fn>(dlsym(hookLibrary, "filterlib"));
         filterlib_abort = reinterpret_cast<filterlib_abort_fn>(dlsym(hookLibrary, "filterlib_abort"));
         filterlib_exit = reinterpret_cast<filterlib_exit_fn>(dlsym(hookLibrary, "filterlib_exit"));
+        sideChannelRequest = reinterpret_cast<filterlib_sidechannel_request_fn>(
+            dlsym(hookLibrary, "filterlib_sidechannel_request"));
         if (!filterlib)
             std::fprintf(stderr, "InitFinger callstatus is null\n");
         if (!filterlib_abort)
@@ -68,6 +70,7 @@ void RuntimeLibraries::unloadHook()
     filterlib = nullptr;
     filterlib_abort = nullptr;
     filterlib_exit = nullptr;
+    sideChannelRequest = nullptr;
 }
 
 void RuntimeLibraries::unloadAll()

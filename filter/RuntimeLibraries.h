@@ -25,6 +25,9 @@ struct RuntimeLibraries {
     filterlib_fn filterlib = nullptr;
     filterlib_abort_fn filterlib_abort = nullptr;
     filterlib_exit_fn filterlib_exit = nullptr;
+    // The hook's device-ID thread shares the side channel with the status
+    // query; the hook serialises the requests of both (null without it).
+    filterlib_sidechannel_request_fn sideChannelRequest = nullptr;
 
     ColorEngine engine;
 

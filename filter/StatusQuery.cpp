@@ -41,14 +41,16 @@ bool sideChannelPresent()
     return ::fstat(CUPS_SC_FD, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
-int queryDeviceStatus(char* deviceId, unsigned char* block)
+int queryDeviceStatus(char* deviceId, unsigned char* block, filterlib_sidechannel_request_fn request)
 {
     if (!sideChannelPresent()) {
         deviceId[0] = '\0';
         return 0;
     }
     int length = int(kDeviceIdSize) - 1;
-    cups_sc_status_t status = cupsSideChannelDoRequest(CUPS_SC_CMD_GET_DEVICE_ID, deviceId, &length, 1.0);
+    const cups_sc_status_t status =
+        request ? static_cast<cups_sc_status_t>(request(CUPS_SC_CMD_GET_DEVICE_ID, deviceId, &length, 1.0))
+                : cupsSideChannelDoRequest(CUPS_SC_CMD_GET_DEVICE_ID, deviceId, &length, 1.0);
     if (status != CUPS_SC_STATUS_OK) {
         deviceId[0] = '\0';
         return 0;
@@ -63,14 +65,14 @@ BackgroundStatusQuery::~BackgroundStatusQuery()
         m_thread.join();
 }
 
-void BackgroundStatusQuery::start()
+void BackgroundStatusQuery::start(filterlib_sidechannel_request_fn request)
 {
     if (m_started)
         return;
     m_started = true;
     try {
-        m_thread = std::thread([this] {
-            m_decoded = queryDeviceStatus(m_deviceId, m_block);
+        m_thread = std::thread([this, request] {
+            m_decoded = queryDeviceStatus(m_deviceId, m_block, request);
             m_done.store(true, std::memory_order_release);
         });
     } catch (const std::system_error&) {

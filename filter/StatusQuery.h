@@ -1,6 +1,8 @@
 // The status query: the printer's status asked from the CUPS backend for colour pages.
 #pragma once
 
+#include "ipc/filterlib_struct.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -40,8 +42,11 @@ bool sideChannelPresent();
 // Asks the backend over the side channel for the device ID and decodes its
 // status into `block`. `deviceId` (kDeviceIdSize bytes) receives the text,
 // emptied when the backend gives no answer or there is no side channel.
-// Returns 1 when a status block was decoded.
-int queryDeviceStatus(char* deviceId, unsigned char* block);
+// Returns 1 when a status block was decoded. `request` is the loaded hook's
+// side-channel entry, which also carries the requests of the hook's own
+// thread one at a time; without a hook the filter is the channel's only user
+// and asks CUPS directly.
+int queryDeviceStatus(char* deviceId, unsigned char* block, filterlib_sidechannel_request_fn request = nullptr);
 
 // queryDeviceStatus on a thread of its own, while the pages go on. The
 // owner starts it once and takes its answer; the destructor joins it (the
@@ -53,7 +58,8 @@ public:
     BackgroundStatusQuery(const BackgroundStatusQuery&) = delete;
     BackgroundStatusQuery& operator=(const BackgroundStatusQuery&) = delete;
 
-    void start();
+    // request: as for queryDeviceStatus.
+    void start(filterlib_sidechannel_request_fn request);
     bool started() const { return m_started; }
 
     // The answer, once: false while it has not come (with `wait`, it waits

@@ -26,5 +26,8 @@ static_assert(offsetof(filterlib_struct, printername) == 524);
 typedef int (*filterlib_fn)(filterlib_struct*);
 typedef int (*filterlib_abort_fn)(void);
 typedef int (*filterlib_exit_fn)(void);
+// cupsSideChannelDoRequest (command, data, datalen, timeout) → cups_sc_status_t,
+// one request at a time for the whole process.
+typedef int (*filterlib_sidechannel_request_fn)(int, char*, int*, double);
 
 }  // extern "C"

@@ -10,7 +10,9 @@
 # Environment: ZELTRAK_TEST_JOBS (parallel build and test jobs, default the
 # number of processors), ZELTRAK_TEST_BUILDS (default "normal asan tsan fuzz";
 # tsan is a ThreadSanitizer build, fuzz runs every fuzz target for
-# ZELTRAK_FUZZ_SECONDS, default 30, on its kept corpus),
+# ZELTRAK_FUZZ_SECONDS, default 30, on its kept corpus; arm64, not in the
+# default list, is the ARM64 cross-build with its tests under qemu-user,
+# scripts/arm64-check.sh),
 # ZELTRAK_BUILD_DIR and ZELTRAK_ASAN_BUILD_DIR (default build/, build-asan/).
 set -euo pipefail
 
@@ -43,6 +45,7 @@ for build in $builds; do
         normal) run_build normal "${ZELTRAK_BUILD_DIR:-$repo/build}" -DZELTRAK_SANITIZE= ;;
         asan) run_build "ASan+UBSan" "${ZELTRAK_ASAN_BUILD_DIR:-$repo/build-asan}" -DZELTRAK_SANITIZE=address ;;
         tsan) run_build ThreadSanitizer "$repo/build-tsan" -DZELTRAK_SANITIZE=thread ;;
+        arm64) bash "$repo/scripts/arm64-check.sh" "$repo/build-arm64" || failed+=(arm64) ;;
         fuzz)
             echo "== fuzz targets"
             bash "$repo/fuzz/run.sh" "${ZELTRAK_FUZZ_SECONDS:-30}" "$repo/build-fuzz" || failed+=(fuzz)

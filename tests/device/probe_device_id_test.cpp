@@ -68,14 +68,10 @@ TEST_F(ProbeDeviceId, PrefersIpv4ForANameWithBothAddresses)
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "the preloaded resolver would come before the sanitizer runtime";
 #endif
-    // Debian puts it in the multiarch folder of the machine (x86-64, arm64).
-    std::string wrapper;
-    for (const char* arch : {"x86_64-linux-gnu", "aarch64-linux-gnu"}) {
-        const std::string candidate = std::string("/usr/lib/") + arch + "/libnss_wrapper.so";
-        if (std::filesystem::exists(candidate))
-            wrapper = candidate;
-    }
-    if (wrapper.empty())
+    // Debian puts it in the multiarch folder of the machine the probe is built
+    // for (a machine with more than one architecture may have several).
+    const std::string wrapper = "/usr/lib/" ZELTRAK_MULTIARCH "/libnss_wrapper.so";
+    if (!std::filesystem::exists(wrapper))
         GTEST_SKIP() << "needs libnss-wrapper for a host name of its own";
     // The resolver lists the IPv6 address first; the printer answers only on IPv4.
     {

@@ -16,7 +16,8 @@ constexpr int kSideChannelFd = 4;
 
 }  // namespace
 
-HookedFilter::HookedFilter(const std::map<std::string, std::string>& env, const std::string& deviceId)
+HookedFilter::HookedFilter(const std::map<std::string, std::string>& env, const std::string& deviceId,
+                           int backendBusyMs)
 {
     int sc[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sc) != 0)
@@ -34,7 +35,7 @@ HookedFilter::HookedFilter(const std::map<std::string, std::string>& env, const 
     backend.out = testsupport::Stream::file(m_dir / "backend.out");
     backend.descriptors = {{sc[1], kSideChannelFd}};
     m_backend = std::make_unique<testsupport::ChildProcess>(
-        std::vector<std::string>{ZELTRAK_SIDE_CHANNEL_BACKEND, deviceId}, backend);
+        std::vector<std::string>{ZELTRAK_SIDE_CHANNEL_BACKEND, deviceId, std::to_string(backendBusyMs)}, backend);
 
     testsupport::ChildOptions filter = options;
     filter.in = testsupport::Stream::pipe();

@@ -12,12 +12,13 @@ namespace ipctest {
 
 // Starts the filter (job 7, user "alice", title "report", copies 1, no
 // options, raster on standard input) and, beside it, the side-channel
-// backend that answers device-ID requests with `deviceId`. The raster is
+// backend that answers device-ID requests with `deviceId` (busy for
+// `backendBusyMs` before it reads each request). The raster is
 // fed by the test, in pieces if it likes, so the job lasts as long as the
 // test wants.
 class HookedFilter {
 public:
-    HookedFilter(const std::map<std::string, std::string>& env, const std::string& deviceId);
+    HookedFilter(const std::map<std::string, std::string>& env, const std::string& deviceId, int backendBusyMs = 0);
     ~HookedFilter();
     HookedFilter(const HookedFilter&) = delete;
     HookedFilter& operator=(const HookedFilter&) = delete;

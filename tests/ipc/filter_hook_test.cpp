@@ -163,6 +163,37 @@ TEST_F(FilterHook, NetworkJobStartsNoThread)
     EXPECT_NE(log.find("filterlib: exit"), std::string::npos) << log;
 }
 
+// The filter's status query and the hook's device-ID thread share the side
+// channel of the job. A backend busy writing to the printer reads the
+// requests that came meanwhile at once and answers one: the two must take
+// turns, so that each request gets its own answer.
+TEST_F(FilterHook, StatusQueryAndDeviceIdThreadTakeTurnsOnTheSideChannel)
+{
+    JobServiceProcess service(m_root.path(), {});
+    ASSERT_TRUE(service.ready());
+    auto env = filterEnv(kUsbQueue, kUsbUri);
+    env["SOFTWARE"] = "CUPS/2.4.2";
+    // The thread's first report, as the job starts, and the first page's
+    // status query both come while the backend is busy with the first.
+    constexpr int kBusyMs = 600;
+    HookedFilter filter(env, kDeviceId, kBusyMs);
+    ASSERT_TRUE(filter.feed(raster_of({zeltrak::test::markedPage(5)})));
+    EXPECT_EQ(filter.finish(), 0) << filter.err();
+
+    EXPECT_NE(filter.err().find("DEBUG: Printer status block decoded from the device ID"), std::string::npos)
+        << filter.err();
+    const int reports = service.count("dvid://");
+    EXPECT_GE(reports, 1);
+    std::string requests;
+    for (const std::string& request : service.requests())
+        requests += request + "\n";
+    EXPECT_EQ(service.count(std::string("dvid://") + kUsbQueue + "?deviceid=" + kDeviceId), reports) << requests;
+    // One request of the status query (a gray job asks once) and one of
+    // each report, every one read and answered on its own.
+    EXPECT_NE(filter.backendReport().find("served " + std::to_string(reports + 1)), std::string::npos)
+        << filter.backendReport() << reports << " reports";
+}
+
 // A device ID is whatever the device sends; line breaks in it must not
 // make lines of their own in the hook's log.
 TEST_F(FilterHook, AHostileDeviceIdStaysOneLogLine)

@@ -1,25 +1,31 @@
 // The backend's end of the CUPS side channel for the filter tests: answers device-ID requests on fd 4.
 //
-//   side_channel_backend DEVICE_ID
+//   side_channel_backend DEVICE_ID [BUSY_MS]
 // Answers every CUPS_SC_CMD_GET_DEVICE_ID with DEVICE_ID (other commands:
-// not implemented) until the filter's end closes. Prints "asked MS" for every
-// device-ID request (MS: the monotonic clock in milliseconds, so a test can
-// measure the pauses between requests where they are made), then "served N".
+// not implemented) until the filter's end closes. With BUSY_MS the backend
+// is busy that long (writing print data to the printer) before it reads a
+// request that came: like a real backend's loop, it then reads whatever
+// arrived meanwhile at once and answers the first request in it.
+// Prints "asked MS" for every device-ID request (MS: the monotonic clock in
+// milliseconds, so a test can measure the pauses between requests where they
+// are made), then "served N".
 #include <cups/sidechannel.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <cstdlib>
 #include <poll.h>
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: side_channel_backend DEVICE_ID\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: side_channel_backend DEVICE_ID [BUSY_MS]\n");
         return 2;
     }
     const char* id = argv[1];
+    const long busyMs = argc == 3 ? std::atol(argv[2]) : 0;
     int served = 0;
     for (;;) {
         pollfd p{CUPS_SC_FD, POLLIN, 0};
@@ -28,6 +34,11 @@ int main(int argc, char** argv)
             continue;
         if (r <= 0 || !(p.revents & POLLIN))
             break;
+        if (busyMs > 0) {
+            timespec busy {busyMs / 1000, (busyMs % 1000) * 1000000};
+            while (nanosleep(&busy, &busy) != 0 && errno == EINTR) {
+            }
+        }
         cups_sc_command_t command;
         cups_sc_status_t status;
         char data[2048];

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <elf.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -42,6 +43,65 @@ void add_stream(posix_spawn_file_actions_t& actions, const Stream& stream, int t
         break;
     }
 }
+
+#ifdef ZELTRAK_CROSS_EMULATOR
+// The ELF machine of a program file (a 64-bit ELF file with an
+// interpreter), 0 for anything else.
+unsigned elf_program_machine(const char* path)
+{
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    Elf64_Ehdr header {};
+    unsigned machine = 0;
+    if (::pread(fd, &header, sizeof header, 0) == ssize_t(sizeof header) &&
+        std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 && header.e_ident[EI_CLASS] == ELFCLASS64) {
+        for (unsigned i = 0; i < header.e_phnum && machine == 0; ++i) {
+            Elf64_Phdr segment {};
+            if (::pread(fd, &segment, sizeof segment, off_t(header.e_phoff + i * sizeof segment)) !=
+                ssize_t(sizeof segment))
+                break;
+            if (segment.p_type == PT_INTERP)
+                machine = header.e_machine;
+        }
+    }
+    ::close(fd);
+    return machine;
+}
+
+// A cross-built test runs under the emulator its build names, and the
+// programs of its build need the same: the kernel cannot start them. The
+// emulator goes before the first program of the build in the command, also
+// behind a wrapper of the machine's own (prlimit); the machine's own tools
+// (cupsd, jbgtopbm) start as they are.
+std::vector<std::string> with_emulator(const std::vector<std::string>& argv)
+{
+    static const unsigned ownMachine = elf_program_machine("/proc/self/exe");
+    std::vector<std::string> command = argv;
+    if (ownMachine == 0)
+        return command;
+    const auto program = std::find_if(command.begin(), command.end(), [](const std::string& a) {
+        return a.find('/') != std::string::npos && elf_program_machine(a.c_str()) == ownMachine;
+    });
+    if (program == command.end())
+        return command;
+    std::vector<std::string> emulator;
+    const std::string words = ZELTRAK_CROSS_EMULATOR;
+    for (size_t start = 0; start < words.size();) {
+        const size_t end = std::min(words.find(' ', start), words.size());
+        if (end > start)
+            emulator.push_back(words.substr(start, end - start));
+        start = end + 1;
+    }
+    command.insert(program, emulator.begin(), emulator.end());
+    return command;
+}
+#else
+const std::vector<std::string>& with_emulator(const std::vector<std::string>& argv)
+{
+    return argv;
+}
+#endif
 
 }  // namespace
 
@@ -98,8 +158,9 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, ChildOptions op
     }
     for (const auto& [name, value] : options.env)
         envStrings.push_back(name + "=" + value);
+    const std::vector<std::string>& command = with_emulator(argv);
     std::vector<char*> args, envp;
-    for (const std::string& a : argv)
+    for (const std::string& a : command)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     for (std::string& e : envStrings)
@@ -117,7 +178,7 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, ChildOptions op
         moved.push_back(copy);
         posix_spawn_file_actions_adddup2(&actions, copy, to);
     }
-    int rc = argv[0].find('/') == std::string::npos
+    int rc = command[0].find('/') == std::string::npos
                  ? posix_spawnp(&m_pid, args[0], &actions, nullptr, args.data(), envp.data())
                  : posix_spawn(&m_pid, args[0], &actions, nullptr, args.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
