@@ -27,11 +27,12 @@ for symbol in 'log_init()' 'pklog(char const*, ...)' 'appSettings(' 'FileLocker:
     'UIConfig::isDeviceSupported(' 'log_file' 'gPkLog' 'snmp_get_deviceid(char const*, char*, int)' \
     'snmpGetDeviceID(char const*, char*, int)' 'typeinfo for PkConfig' 'typeinfo for SMConfig' \
     'ScannerApp::scan(Printer_struct*, ScanSettings*)' 'ScannerApp::set_cancel(bool)' 'ScannerApi::lock()' \
-    'RawToBmp::trans_header(char*, int, ImageInfo*)' 'compute_scan_geometry(ScanSettings*)'; do
+    'RawToBmp::trans_header(char*, int, ImageInfo*)' 'compute_scan_geometry(ScanSettings*)' \
+    'zeltrak::supported_models(unsigned long*)'; do
     grep -qF -- "$symbol" <<<"$exports" || fail "not exported: $symbol"
 done
 for symbol in 'zeltrak::paths::resolve' 'zeltrak::open_regular_nofollow' 'zeltrak::run_program' \
-    'zeltrak::log_line' 'zeltrak::supported_models' 'Trans_jpg::' 'ImageTrans::' 'jpeg_error_init' 'zeltrak::register_builtin_transports' 'zeltrak::copy_text'; do
+    'zeltrak::log_line' 'Trans_jpg::' 'ImageTrans::' 'jpeg_error_init' 'zeltrak::register_builtin_transports' 'zeltrak::copy_text'; do
     grep -qF -- "$symbol" <<<"$exports" && fail "exported but internal: $symbol"
 done
 
