@@ -27,24 +27,32 @@ bash "$repo/scripts/install-deps.sh"
 # Undefined behaviour is reported with the stack that led to it.
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
+# The ThreadSanitizer build runs the suites whose code has threads of its own
+# (filter, ipc, status, device, usb, sim, scan, tool, admin, papp); these
+# single-threaded ones run in the other two builds only. Keeps CI within its hour.
+tsan_skips='^(e2e|ppd|jobstream|JobDump|JobStreamReader|common|protocol|install|jbig)[.]|^Engine'
+
 failed=()
-run_build() {   # name build-dir cmake-args...
-    local name=$1 dir=$2
-    shift 2
+run_build() {   # name build-dir ctest-exclude-regex cmake-args...
+    local name=$1 dir=$2 exclude=$3 start
+    shift 3
+    start=$(date +%s)
     echo "== $name build in $dir"
     cmake -S "$repo" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZELTRAK_TEST_ROOT=ON "$@"
     cmake --build "$dir" -j"$jobs"
-    echo "== $name tests"
-    if ! ctest --test-dir "$dir" --output-on-failure -j"$jobs"; then
+    echo "== $name tests (built in $(($(date +%s) - start)) s)"
+    start=$(date +%s)
+    if ! ctest --test-dir "$dir" --output-on-failure -j"$jobs" ${exclude:+-E "$exclude"}; then
         failed+=("$name")
     fi
+    echo "== $name tests ran in $(($(date +%s) - start)) s"
 }
 
 for build in $builds; do
     case $build in
-        normal) run_build normal "${ZELTRAK_BUILD_DIR:-$repo/build}" -DZELTRAK_SANITIZE= ;;
-        asan) run_build "ASan+UBSan" "${ZELTRAK_ASAN_BUILD_DIR:-$repo/build-asan}" -DZELTRAK_SANITIZE=address ;;
-        tsan) run_build ThreadSanitizer "$repo/build-tsan" -DZELTRAK_SANITIZE=thread ;;
+        normal) run_build normal "${ZELTRAK_BUILD_DIR:-$repo/build}" "" -DZELTRAK_SANITIZE= ;;
+        asan) run_build "ASan+UBSan" "${ZELTRAK_ASAN_BUILD_DIR:-$repo/build-asan}" "" -DZELTRAK_SANITIZE=address ;;
+        tsan) run_build ThreadSanitizer "$repo/build-tsan" "$tsan_skips" -DZELTRAK_SANITIZE=thread ;;
         arm64) bash "$repo/scripts/arm64-check.sh" "$repo/build-arm64" || failed+=(arm64) ;;
         fuzz)
             echo "== fuzz targets"
