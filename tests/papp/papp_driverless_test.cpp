@@ -25,6 +25,13 @@ TEST(PappDriverless, ACupsQueueOfTheAppPrintsAPdf)
     const std::string uri = "ipp://127.0.0.1:" + std::to_string(bench.server->port()) + "/ipp/print/p";
     testsupport::RunResult added = testsupport::run({"lpadmin", "-p", "driverless", "-E", "-m", "everywhere", "-v", uri});
     ASSERT_EQ(added.status, 0) << added.out << added.err;
+    // The scheduler writes the queue's PPD from the app's attributes after
+    // lpadmin has returned; a job sent before that would go out raw.
+    const std::string ppd = cupsd.workDir() + "/etc/ppd/driverless.ppd";
+    ASSERT_TRUE(testsupport::wait_until(
+        [&] { return testsupport::read_file(ppd).find("*cupsFilter2:") != std::string::npos; },
+        std::chrono::seconds(60)))
+        << testsupport::read_file(cupsd.workDir() + "/log/error_log");
     // Draft quality: the scheduler renders at 600 dpi, the resolution of the
     // PPD queues' default.
     testsupport::RunResult printed = testsupport::run({"lp", "-d", "driverless", "-o", "print-quality=3", pdf});
