@@ -51,19 +51,19 @@ bool readProcessEnvironment(int argc, char* argv[], JobEnvironment& env)
 
 namespace {
 
-// The PPD offers "Fine Detail" at 1200 dpi only: at 600 dpi the engine
-// record reads it as "Smooth Gradation". A job that still asks for it at
-// 600 dpi (an option saved before, a client that ignores constraints) gets
-// Smooth Gradation, the planes it always got, rather than no print. True
-// when that was the conflict and nothing else conflicts.
-bool fixFineDetailAt600(ppd_file_t* ppd)
+// A Screen choice the marked resolution cannot carry (screenAtResolution)
+// is exchanged for the one it prints as. True when that was the conflict and
+// nothing else conflicts.
+bool fixScreenForResolution(ppd_file_t* ppd)
 {
     const ppd_choice_t* screen = ppdFindMarkedChoice(ppd, "Screen");
     const ppd_choice_t* resolution = ppdFindMarkedChoice(ppd, "DrvResolution");
-    if (!screen || !resolution || std::strcmp(screen->choice, "Fineness") != 0 ||
-        std::strcmp(resolution->choice, "600dpi") != 0)
+    if (!screen || !resolution)
         return false;
-    return ppdMarkOption(ppd, "Screen", "Gradation") == 0;
+    const char* wanted = screenAtResolution(screen->choice, resolution->choice);
+    if (std::strcmp(wanted, screen->choice) == 0)
+        return false;
+    return ppdMarkOption(ppd, "Screen", wanted) == 0;
 }
 
 }  // namespace
@@ -86,7 +86,7 @@ int readPpd(JobEnvironment& env)
         ppdMarkDefaults(ppd);
         if (cupsMarkOptions(ppd, numOptions, options)) {
             std::fprintf(stderr, "INFO: Option conflicts exist. Fixing...\n");
-            if (!fixFineDetailAt600(ppd) && ppdMarkOption(ppd, "MediaType", "Covers")) {
+            if (!fixScreenForResolution(ppd) && ppdMarkOption(ppd, "MediaType", "Covers")) {
                 std::fprintf(stderr, "ERROR: Option conflicts exist. Unable to fix.\n");
                 status = 1;
             } else {

@@ -205,6 +205,13 @@ JobOptions readJobOptions(const ChoiceSource& ppd)
     return o;
 }
 
+const char* screenAtResolution(const char* screen, const char* resolution)
+{
+    if (screen && resolution && std::strcmp(screen, "Fineness") == 0 && std::strcmp(resolution, "600dpi") == 0)
+        return "Gradation";
+    return screen;
+}
+
 int duplexMode(const char* d)
 {
     if (d && strcasecmp(d, "DuplexNoTumble") == 0)

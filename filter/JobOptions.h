@@ -72,6 +72,12 @@ JobOptions readJobOptions(ppd_file_t* ppd, int numOptions, cups_option_t* option
 bool readDuplex(ppd_file_t* ppd, JobOptions& opt);
 // Duplex mode of a Duplex choice: 1 DuplexNoTumble, 2 DuplexTumble, else 0.
 int duplexMode(const char* choice);
+// The Screen choice a job gets at its DrvResolution choice: "Fine Detail" is
+// offered at 1200 dpi only, as at 600 dpi the engine record reads it as
+// "Smooth Gradation"; a job that still asks for it there (an option saved
+// before, a client that ignores constraints) gets "Gradation", the planes it
+// always got, rather than no print. Any other screen as it is.
+const char* screenAtResolution(const char* screen, const char* resolution);
 
 // Value parsers shared with the tests.
 int balanceCode(const char* level);            // "+3".."-3" -> 6..1, "0" -> 0

@@ -45,12 +45,10 @@ JobChoices::JobChoices(const models::Model& model, const pappl_pr_options_t& opt
         if (std::string(options.media.type) == t.pwgName)
             mediaType = t.keyword;
     m_marked["MediaType"] = mediaType;
-    // "Fine Detail" is offered at 1200 dpi only: at 600 dpi the engine record
-    // reads it as "Smooth Gradation", so a job asking for it gets that, as
-    // the CUPS filter gives it, rather than no print.
+    // A screen the resolution cannot carry prints as the filter prints it.
     const auto screen = m_marked.find("Screen");
-    if (screen != m_marked.end() && screen->second == "Fineness" && m_marked["DrvResolution"] == "600dpi")
-        screen->second = "Gradation";
+    if (screen != m_marked.end())
+        screen->second = filter::screenAtResolution(screen->second.c_str(), m_marked["DrvResolution"].c_str());
 }
 
 const char* JobChoices::marked(const char* keyword) const
