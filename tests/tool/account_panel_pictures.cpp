@@ -15,6 +15,7 @@
 #include "FingerprinterToolDialog.h"
 #include "ToolUsbStage.h"
 #include "screenshots/AccountForm.h"
+#include "screenshots/PrintingPrompter.h"
 #include "screenshots/WindowPicture.h"
 
 #include <QApplication>
@@ -30,19 +31,6 @@
 #include <cstdio>
 
 namespace {
-
-class PrintingPrompter : public Prompter {
-public:
-    void warning(QWidget*, const QString& title, const QString& text) override
-    {
-        std::fprintf(stderr, "krvtool_account_pictures: box \"%s\": %s\n", qPrintable(title), qPrintable(text));
-        ++boxes;
-    }
-    int exec(QDialog*) override { return 0; }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return QString(); }
-
-    int boxes = 0;
-};
 
 void add(QWidget* panel, bool admins, const QString& name)
 {
@@ -63,7 +51,7 @@ int main(int argc, char** argv)
     if (!tooltest::usb_test_ready())
         return 1;
     install_translations(app);
-    PrintingPrompter boxes;
+    PrintingPrompter boxes("krvtool_account_pictures");
     set_prompter(&boxes);
     tooltest::ToolUsbStage stage;
     QTemporaryDir home;

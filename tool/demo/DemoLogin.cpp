@@ -18,6 +18,7 @@
 #include "ToolTranslations.h"
 #include "Worker.h"
 #include "screenshots/AccountForm.h"
+#include "screenshots/PrintingPrompter.h"
 #include "screenshots/WindowPicture.h"
 
 #include "common/Variant.h"
@@ -34,20 +35,6 @@
 #include <cstdio>
 
 namespace {
-
-// The dialog's boxes go to stderr: nobody is there to press their button.
-class PrintingPrompter : public Prompter {
-public:
-    void warning(QWidget*, const QString& title, const QString& text) override
-    {
-        std::fprintf(stderr, "krvtool_demo_login: box \"%s\": %s\n", qPrintable(title), qPrintable(text.trimmed()));
-        ++boxes;
-    }
-    int exec(QDialog*) override { return QDialog::Rejected; }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return QString(); }
-
-    int boxes = 0;
-};
 
 const char* role_file(int role)
 {
@@ -81,7 +68,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "krvtool_demo_login: cannot make %s\n", argv[4]);
         return 1;
     }
-    PrintingPrompter boxes;
+    PrintingPrompter boxes("krvtool_demo_login");
     set_prompter(&boxes);
     install_translations(app);
 

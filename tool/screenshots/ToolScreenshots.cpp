@@ -11,6 +11,7 @@
 #include "PCInfoDialog.h"
 #include "SelectionFunctionDialog.h"
 #include "ToolTranslations.h"
+#include "PrintingPrompter.h"
 #include "WindowPicture.h"
 
 #include "common/Variant.h"
@@ -84,6 +85,9 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     qputenv("HOME", QFile::encodeName(home.path()));
     install_translations(app);
+    // Without a printer some windows report a failed read: printed, not shown.
+    PrintingPrompter boxes("krvtool_screenshots");
+    set_prompter(&boxes);
 
     bool ok = true;
     FingerprinterToolDialog* login = make_login_window();
@@ -111,5 +115,6 @@ int main(int argc, char** argv)
         }
     }
     ok = save_whitelist_pictures(out) && ok;
+    set_prompter(nullptr);
     return ok ? 0 : 1;
 }
