@@ -181,3 +181,16 @@ TEST_F(EngineQuality, FineAndSmoothScreensDifferWhereTheRecordTellsThemApart) {
     // only one of them there.
     EXPECT_TRUE(print(page, jobAt(600, KOLRIS_SCREEN_FINENESS)) == print(page, jobAt(600, KOLRIS_SCREEN_GRADATION)));
 }
+
+TEST_F(EngineQuality, GrayTintsRepeatTooFinelyToBeSeen) {
+    // Every gray at 600 dpi: K repeats with a tile whose own frequency is
+    // above 40 lpi, so nothing shows below it. Supercells with scattered
+    // growth showed 0.5..1.1 dL* there, in light grays and mid-tones.
+    for (uint32_t screen : {0u, uint32_t(KOLRIS_SCREEN_GRADATION)})
+        for (int v = 8; v < 256; v += 16) {
+            SCOPED_TRACE(testing::Message() << "screen " << screen << ", gray " << v);
+            const Planes p = flat(576, 576, false, v, v, v, jobAt(600, screen));
+            const Peak peak = lowFrequencyPeak(p, {32, 32, 512, 512}, 600, 40.0);
+            EXPECT_LE(peak.dL, 0.3) << "at " << peak.lpi << " lpi";
+        }
+}
