@@ -121,12 +121,25 @@ static_assert(offsetof(KolrisParam, outputMode) == 64);
 // Thin features: a run of non-white pixels along a line no wider than two
 // screen periods (a stroke, a thin line, small text) is not screened but
 // spread along the line (error diffusion from a phase that varies by row),
-// and prints at least one pixel per row when its level reaches 38 %. When
-// saving toner (modes 1..3) dark features (75 % and darker before saving)
-// keep solid edges, 1 pixel at 600 dpi and 2 at 1200 dpi, along the line;
-// only their inside is thinned. An instance sees only its own lines (every
-// lanes-th page line), so runs across lines (horizontal hairlines, the top
-// and bottom edges of strokes) are screened like any area.
+// and prints at least one pixel per row when its level reaches 38 %.
+// An instance also keeps the page line 4 lines up (its own earlier line when
+// lanes is 1, 2 or 4 and its lines came in order, white paper above the
+// first lines; with other lane counts it does without, so their output may
+// differ from one lane's): a pixel of 38 % or more whose pixel 4
+// lines up was white lies within 4 lines under a horizontal edge or is part
+// of a horizontal line, and takes a dispersed pattern (thresholds 8..248
+// in a bit-reversed order of 16 along the line, mirrored on odd lines)
+// instead of the clustered dot. Horizontal lines 2 pixels high or more are
+// inked along their whole length from half-tone on; a 1-pixel line prints
+// about its level's share of its length, with single-pixel gaps (which of
+// the 4 lines under a white line is the edge cannot be told, and solid
+// would darken the top of every gray area). Light tones keep the screen.
+// When saving toner (modes 1..3) dark features (75 % and darker before
+// saving) keep solid edges along the line, 1 pixel at 600 dpi and 2 at
+// 1200 dpi; inside they print in lines: every other page line solid up to
+// half the saved coverage, the lines between take the rest dispersed. So
+// the top and bottom edges of text are inked along their length within
+// one pixel of the edge, whichever line the edge falls on.
 //
 // Scan conversion (outputMode 1, 8, 24): the input line width is `width`
 // pixels; the output has (width * scaleX + 5000) / 10000 pixels per line
@@ -208,7 +221,8 @@ KOLRIS_API long InitKOLRIS(const KolrisParam* param);
 KOLRIS_API int StartAdjustJob(long handle, const int* adjust);
 KOLRIS_API int CreateKOLRIS(long handle);
 // lanes: how many instances share the page line by line; lane: which one this
-// is. Line j of this instance is page line j * lanes + lane (screen phase).
+// is. Line j of this instance is page line j * lanes + lane (screen phase,
+// and which of its lines lies 4 page lines up: see Thin features).
 // Without this call an instance is the only lane. -1 unless 0 <= lane < lanes.
 KOLRIS_API int UpdateScreenThread(long handle, int lanes, int lane);
 // tonerMode 0 normal, 1..3 increasingly toner-saving tone curves; -1 and no
