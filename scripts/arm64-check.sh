@@ -56,6 +56,9 @@ excluded=(
     # 2,050 pages take longer than the harness's two minutes under emulation;
     # the spool's page handling is covered by the other run tests.
     '^filter\.FilterRunTest\.MoreThan2048SpooledPages$'
+    # scanimage is the build machine's program: it cannot load the arm64
+    # SANE backend (the backend's own frame and probe tests run).
+    'Scanimage'
 )
 exclude=$(IFS='|'; echo "${excluded[*]}")
 

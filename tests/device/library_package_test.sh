@@ -74,8 +74,9 @@ if [ -f "$pc" ]; then
     work=$stage/consumer
     mkdir -p "$work"
     # shellcheck disable=SC2086
-    if c++ -std=c++17 -Wall -Werror "${extra[@]}" $cflags -o "$work/consumer" "$consumer" $libs 2>"$work/build.log"; then
-        out=$(LD_LIBRARY_PATH=$stage/usr/lib "$work/consumer" "$work/consumer.log" "$work/lock" 2>&1) || fail "consumer exited $?: $out"
+    # shellcheck disable=SC2086  # the emulator's command line, when cross-built
+    if ${CXX:-c++} -std=c++17 -Wall -Werror "${extra[@]}" $cflags -o "$work/consumer" "$consumer" $libs 2>"$work/build.log"; then
+        out=$(LD_LIBRARY_PATH=$stage/usr/lib ${ZELTRAK_EMULATOR:-} "$work/consumer" "$work/consumer.log" "$work/lock" 2>&1) || fail "consumer exited $?: $out"
         [ "$out" = "consumer ok" ] || fail "consumer said: $out"
         grep -q -- '---:consumer 1$' "$work/consumer.log" || fail "consumer log line missing"
     else
