@@ -104,7 +104,7 @@ TEST(Scan, EngineWidthDiffersFromImageWidth)
     ScanBench bench;
     ASSERT_TRUE(bench.ok()) << bench.error();
     const ScanRun run = bench.scan({0, kColour, 0, false}, "a4");
-    ASSERT_EQ(run.result, SCAN_OK);
+    ASSERT_EQ(run.result, SCAN_OK) << bench.libraryLog();
     const Decoded image = decode_bmp(run.output, 3);
     ASSERT_TRUE(image.ok) << image.error;
     EXPECT_EQ(image.width, 828);
