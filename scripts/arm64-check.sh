@@ -59,9 +59,10 @@ excluded=(
     # scanimage is the build machine's program: it cannot load the arm64
     # SANE backend (the backend's own frame and probe tests run).
     'Scanimage'
-    # The simulated scanner, itself emulated, takes longer than the
-    # scanner's 5-second answer time over USB to prepare a colour A4 page
-    # at 300 dpi (the same scan over TCP runs).
+    # The simulated scanner, itself emulated, does not have a colour A4
+    # page at 300 dpi ready within the time it waits before it answers a
+    # USB read empty (a time-out to the library); the same scan over TCP
+    # runs.
     '^scan\.usb\.Scan\.EngineWidthDiffersFromImageWidth$'
 )
 exclude=$(IFS='|'; echo "${excluded[*]}")
