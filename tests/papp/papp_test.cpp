@@ -7,6 +7,7 @@
 #include "filter/Base64.h"
 #include "ppd/ModelTable.h"
 
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 namespace zeltrak::test {
@@ -247,6 +248,52 @@ TEST_P(PappStatus, SuppliesAndReasonsFollowThePrinter)
 
 INSTANTIATE_TEST_SUITE_P(Transports, PappStatus, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Usb" : "Network"; });
+
+// A page of the server's web interface as a browser asks for it; what came
+// before the connection ended when it does not answer 200.
+std::string webPage(const PappBench& bench, const std::string& path)
+{
+    http_t* http = httpConnect2("localhost", bench.server->port(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1,
+                                10000, nullptr);
+    if (!http)
+        return {};
+    httpClearFields(http);
+    httpSetField(http, HTTP_FIELD_ACCEPT_LANGUAGE, "en-US,en;q=0.9");
+    std::string body;
+    if (httpGet(http, path.c_str()) == 0) {
+        http_status_t status;
+        while ((status = httpUpdate(http)) == HTTP_STATUS_CONTINUE) {
+        }
+        char buffer[8192];
+        ssize_t n;
+        while (status == HTTP_STATUS_OK && (n = httpRead2(http, buffer, sizeof buffer)) > 0)
+            body.append(buffer, size_t(n));
+    }
+    httpClose(http);
+    return body;
+}
+
+TEST(PappWeb, TheStatusAndSuppliesPagesShowThePrinter)
+{
+    PappBench bench;
+    const std::string status = bench.dir / "status.bin";
+    testsupport::write_file(status, statusBlock(8, 70, 55, 20, 90, 129));
+    ASSERT_EQ(bench.start("tessaly-vireo-pc410dn", {"--status-file", status}), "");
+    ASSERT_TRUE(testsupport::wait_until([&] {
+        return printerAttribute(bench, "marker-levels").find("= 70,55,20,8,90") != std::string::npos;
+    }, std::chrono::seconds(20)));
+
+    // Whole pages, each ending its document: the server stays up.
+    const std::string home = webPage(bench, "/p/");
+    EXPECT_NE(home.find("Idle, 0 jobs"), std::string::npos) << home;
+    EXPECT_NE(home.find("Toner low"), std::string::npos) << home;
+    EXPECT_NE(home.find("</html>"), std::string::npos) << home;
+    const std::string supplies = webPage(bench, "/p/supplies");
+    for (const char* level : {"<th>Cyan Toner</th>", "title=\"70%\"", "<th>Black Toner</th>", "title=\"8%\"",
+                              "<th>Drum</th>", "title=\"90%\"", "</html>"})
+        EXPECT_NE(supplies.find(level), std::string::npos) << level << "\n" << supplies;
+    EXPECT_NE(webPage(bench, "/").find("</html>"), std::string::npos);
+}
 
 TEST(PappAutoAdd, AddsTheUsbPrinterItFindsAndPrintsToIt)
 {
