@@ -4,6 +4,7 @@
 // engine library named by $ZELTRAK_ENGINE (else the build's), the way the
 // filter does; run it on two libraries to compare. Writes PPM crops to the
 // directory given as argument, if any.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -169,7 +170,7 @@ void flats() {
 
 void thinLines() {
     std::printf("\n## Thin lines, 50 %% gray (value 128) and black, 600 dpi: share of rows (vertical) or columns (horizontal) inked\n");
-    std::printf("%-7s %-6s %5s %9s %11s\n", "colour", "page", "width", "vertical", "horizontal");
+    std::printf("%-7s %-6s %5s %9s %11s %8s\n", "colour", "page", "width", "vertical", "horizontal", "h gap");
     for (int v : {128, 0})
         for (bool rgb : {false, true})
             for (int w : {1, 2, 3}) {
@@ -191,6 +192,7 @@ void thinLines() {
                 }
                 const Planes p = print(page, Job{});
                 long vRows = 0, vInked = 0, hCols = 0, hInked = 0;
+                int gap = 0, longestGap = 0;  // uninked columns in a row along a horizontal line
                 for (int i = 0; i < 16; ++i) {
                     const int at = 16 + i * 31;
                     for (int y = 0; y < size / 2; ++y) {
@@ -204,10 +206,12 @@ void thinLines() {
                         for (int dy = 0; dy < w; ++dy) any |= pixel(p, 'K', x, size / 2 + at / 2 + dy);
                         ++hCols;
                         hInked += any;
+                        gap = any || x == 0 ? 0 : gap + 1;
+                        longestGap = std::max(longestGap, gap);
                     }
                 }
-                std::printf("%-7s %-6s %5d %8.1f%% %10.1f%%\n", v ? "50%" : "black", rgb ? "rgb" : "gray", w, 100.0 * vInked / vRows,
-                            100.0 * hInked / hCols);
+                std::printf("%-7s %-6s %5d %8.1f%% %10.1f%% %5d px\n", v ? "50%" : "black", rgb ? "rgb" : "gray", w, 100.0 * vInked / vRows,
+                            100.0 * hInked / hCols, longestGap);
                 if (v && !rgb && w == 1) crop(p, {0, 0, 256, 512}, "thin-lines-gray50");
             }
 }
@@ -231,6 +235,30 @@ void tonerSaveEdges() {
         std::printf("mode %d: coverage of the strokes %.1f %%, edge pixels inked %.1f %%\n", mode, 100.0 * p.coverage('K') * 512 / 200,
                     100.0 * edge / edges);
         if (mode == 3) crop(p, {0, 0, 128, 128}, "toner-save-3-strokes");
+    }
+    std::printf("\n## Toner saving: top and bottom edges of 5 px high black bars (600 dpi, gray page; 40 bars at every row offset)\n");
+    std::printf("%-6s %9s %9s %14s %14s\n", "mode", "top row", "bottom", "top 2 rows", "bottom 2 rows");
+    for (int mode = 0; mode < 4; ++mode) {
+        Page page(256, 40 * 13 + 8, false);
+        for (int i = 0; i < 40; ++i)
+            for (int dy = 0; dy < 5; ++dy)
+                for (int x = 8; x < 248; ++x) page.line(8 + i * 13 + dy)[x] = 0;
+        Job job;
+        job.tonerMode = mode;
+        const Planes p = print(page, job);
+        long top = 0, bottom = 0, top2 = 0, bottom2 = 0, cols = 0;
+        for (int i = 0; i < 40; ++i)
+            for (int x = 8; x < 248; ++x) {
+                const int y0 = 8 + i * 13, y1 = y0 + 4;
+                top += pixel(p, 'K', x, y0);
+                bottom += pixel(p, 'K', x, y1);
+                top2 += pixel(p, 'K', x, y0) || pixel(p, 'K', x, y0 + 1);
+                bottom2 += pixel(p, 'K', x, y1) || pixel(p, 'K', x, y1 - 1);
+                ++cols;
+            }
+        std::printf("%-6d %8.1f%% %8.1f%% %13.1f%% %13.1f%%\n", mode, 100.0 * top / cols, 100.0 * bottom / cols, 100.0 * top2 / cols,
+                    100.0 * bottom2 / cols);
+        if (mode == 3) crop(p, {0, 0, 128, 128}, "toner-save-3-bars");
     }
 }
 

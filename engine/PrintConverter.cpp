@@ -85,6 +85,16 @@ constexpr int kThinFloor = 96;
 // saving toner.
 constexpr int kDarkLevel = 191;
 
+// How far up (page lines) a line looks for white above it: the lanes the
+// filter runs (4) see that line in the same instance. Lane counts that do
+// not divide it do without.
+constexpr int kReach = 4;
+
+// A dispersed order of 16 pixels along a line (bit reversal) as thresholds
+// 8..248: a level prints about level/255 of them, gaps one pixel wide from
+// half-tone on.
+constexpr uint8_t kDispersed[16] = {8, 136, 72, 200, 40, 168, 104, 232, 24, 152, 88, 216, 56, 184, 120, 248};
+
 }  // namespace
 
 PrintConverter::PrintConverter(const PrintSetup& s)
@@ -103,6 +113,12 @@ PrintConverter::PrintConverter(const PrintSetup& s)
     const bool hires = (s.screenField & 0x400) != 0 || s.cellSize == 24;
     thinMax_ = int(std::lround(2.0 * screenPeriod(k)));
     edge_ = hires ? 2 : 1;
+
+    // The last lines of each plane, padded so that words can be read, and a
+    // white line (gray values are white at 255, amounts at 0).
+    depth_ = kReach % lanes_ == 0 ? kReach / lanes_ : 0;
+    paper_.assign(stride_ + 8, rgbIn_ && cmykOut_ ? 0x00 : 0xFF);
+    for (auto& keep : above_) keep.assign(size_t(depth_) * (stride_ + 8), 0);
 
     uint8_t map[256];
     if (rgbIn_ && cmykOut_) {
@@ -129,7 +145,7 @@ const uint8_t* PrintConverter::PlaneRows::row(long pageLine) const {
 
 void PrintConverter::buildRows(Plane plane, const uint8_t map[256], const PrintSetup& s, PlaneRows& rows) {
     const ScreenChoice choice = chooseScreen(s.screenField, s.cellSize, plane);
-    const std::shared_ptr<const ScreenBrick> shared = supercellScreen(choice.a, choice.b, choice.cells);
+    const std::shared_ptr<const ScreenBrick> shared = supercellScreen(choice.a, choice.b, choice.cells, choice.repeat);
     const ScreenBrick& brick = *shared;
     rows.width = brick.width;
     rows.height = brick.height;
@@ -153,7 +169,8 @@ void PrintConverter::buildRows(Plane plane, const uint8_t map[256], const PrintS
     }
 }
 
-void PrintConverter::refine(const uint8_t* values, bool grayValues, int plane, long pageLine, uint8_t* out) const {
+void PrintConverter::refine(const uint8_t* values, const uint8_t* above, bool grayValues, int plane, long pageLine,
+                            uint8_t* out) const {
     // Gray values are light at 255, amounts at 0.
     const uint8_t white = grayValues ? 0xFF : 0x00;
     const uint64_t whiteWord = white * kOnes;
@@ -199,9 +216,35 @@ void PrintConverter::refine(const uint8_t* values, bool grayValues, int plane, l
             }
             if (!inked && level[values[darkest]] >= kThinFloor) putBit(out, darkest, true);
         }
+        if (!thin && above) {
+            // Where the page line kReach lines up was white, a horizontal
+            // edge or line lies at most kReach lines up, which a clustered
+            // dot would print in dashes. These pixels take a dispersed
+            // pattern whose gaps, from half-tone on, are single pixels and
+            // fall on inked pixels of the next line (the pattern mirrors on
+            // odd lines), so a line two pixels high is inked along its length.
+            const bool odd = (pageLine & 1) != 0;
+            for (int i = start; i < end;) {
+                if (i + 8 <= end && !hasZeroByte(load64(above + i) ^ whiteWord)) {
+                    i += 8;
+                    continue;
+                }
+                const uint8_t l = level[values[i]];
+                if (above[i] == white && l >= kThinFloor && !(tonerSave_ && full[values[i]] >= kDarkLevel)) {
+                    const int t = odd ? 255 - kDispersed[i & 15] : kDispersed[i & 15];
+                    putBit(out, i, l > t);
+                }
+                ++i;
+            }
+        }
         if (tonerSave_) {
-            // Saving toner thins the inside of dark features but keeps their
-            // edges solid, so text stays sharp.
+            // Saving toner thins the inside of dark features in lines: every
+            // other page line is solid up to half the saved level, the lines
+            // between take the rest, dispersed. So whichever line a feature
+            // ends on, its top and bottom edges are inked along their length
+            // within one pixel; the edges along the line stay solid.
+            const bool odd = (pageLine & 1) != 0;
+            const long turn = 7 * (pageLine >> 1);  // scatters the dispersed pixels from line pair to line pair
             for (int i = start; i < end;) {
                 if (full[values[i]] < kDarkLevel) {
                     ++i;
@@ -209,6 +252,10 @@ void PrintConverter::refine(const uint8_t* values, bool grayValues, int plane, l
                 }
                 int e = i;
                 while (e < end && full[values[e]] >= kDarkLevel) ++e;
+                for (int k = i; k < e; ++k) {
+                    const int twice = 2 * level[values[k]] - (odd ? 255 : 0);
+                    putBit(out, k, twice > kDispersed[(k + turn) & 15]);
+                }
                 for (int k = i; k < std::min(e, i + edge_); ++k) putBit(out, k, true);
                 for (int k = std::max(i, e - edge_); k < e; ++k) putBit(out, k, true);
                 i = e;
@@ -219,6 +266,21 @@ void PrintConverter::refine(const uint8_t* values, bool grayValues, int plane, l
 
 void PrintConverter::convert(const uint8_t* in, long laneLine, uint8_t* out) {
     const long pageLine = laneLine * lanes_ + lane_;
+    // The line kReach page lines up is this instance's line `depth_` back,
+    // known when the lines since came in order; above the first lines of
+    // the page lies white paper.
+    consecutive_ = laneLine == lastLaneLine_ + 1 ? consecutive_ + 1 : 1;
+    lastLaneLine_ = laneLine;
+    const bool pageTop = laneLine < depth_ && consecutive_ == laneLine + 1;
+    const bool known = laneLine >= depth_ && consecutive_ > depth_;
+    const size_t slot = depth_ ? size_t(laneLine % depth_) * (stride_ + 8) : 0;
+    const auto aboveOf = [&](int plane) -> const uint8_t* {
+        if (!depth_) return nullptr;
+        return pageTop ? paper_.data() : known ? above_[plane].data() + slot : nullptr;
+    };
+    const auto remember = [&](int plane, const uint8_t* values) {
+        if (depth_) std::memcpy(above_[plane].data() + slot, values, size_t(width_));
+    };
     const PlaneRows& kRows = rows_[kPlaneK];
     if (!rgbIn_) {
         uint8_t* kOut = out;
@@ -227,13 +289,15 @@ void PrintConverter::convert(const uint8_t* in, long laneLine, uint8_t* out) {
             kOut = out + 3 * planeBytes_;
         }
         packGrayInput(in, kRows.row(pageLine), kOut, width_);
-        refine(in, true, kPlaneK, pageLine, kOut);
+        refine(in, aboveOf(kPlaneK), true, kPlaneK, pageLine, kOut);
+        remember(kPlaneK, in);
         return;
     }
     if (!cmykOut_) {
         luminance(in, width_, amount_[kPlaneK].data());
         packLine<true>(amount_[kPlaneK].data(), kRows.row(pageLine), out, planeBytes_);
-        refine(amount_[kPlaneK].data(), true, kPlaneK, pageLine, out);
+        refine(amount_[kPlaneK].data(), aboveOf(kPlaneK), true, kPlaneK, pageLine, out);
+        remember(kPlaneK, amount_[kPlaneK].data());
         return;
     }
     const AmountLines lines{amount_[kPlaneC].data(), amount_[kPlaneM].data(), amount_[kPlaneY].data(),
@@ -242,7 +306,8 @@ void PrintConverter::convert(const uint8_t* in, long laneLine, uint8_t* out) {
     for (int p = 0; p < 4; ++p) {
         uint8_t* planeOut = out + size_t(p) * planeBytes_;
         packLine<false>(amount_[p].data(), rows_[p].row(pageLine), planeOut, planeBytes_);
-        refine(amount_[p].data(), false, p, pageLine, planeOut);
+        refine(amount_[p].data(), aboveOf(p), false, p, pageLine, planeOut);
+        remember(p, amount_[p].data());
     }
 }
 

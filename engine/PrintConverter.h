@@ -46,8 +46,11 @@ private:
     };
 
     void buildRows(Plane plane, const uint8_t map[256], const PrintSetup& setup, PlaneRows& rows);
-    // Thin strokes and, when saving toner, the edges of dark features.
-    void refine(const uint8_t* values, bool grayValues, int plane, long pageLine, uint8_t* out) const;
+    // Thin strokes, horizontal edges and lines (seen from `above`, the
+    // page line kReach up, or null) and, when saving toner, dark
+    // features.
+    void refine(const uint8_t* values, const uint8_t* above, bool grayValues, int plane, long pageLine,
+                uint8_t* out) const;
 
     int width_;
     int lanes_, lane_;
@@ -62,6 +65,11 @@ private:
     PlaneRows rows_[4];                  // C, M, Y, K; only K without colour output
     std::vector<uint8_t> amount_[4];     // per-pixel amounts after black generation
     std::vector<SeparationMemo> memo_;   // recent colours of this instance
+    int depth_ = 0;                      // lines kept per plane (0: none)
+    std::vector<uint8_t> above_[4];      // each plane's values on this instance's last depth_ lines
+    std::vector<uint8_t> paper_;         // white values
+    long lastLaneLine_ = -1;             // the last line's index
+    long consecutive_ = 0;               // lines in order up to it
 };
 
 }  // namespace kolris

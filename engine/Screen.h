@@ -29,15 +29,23 @@ struct ScreenBrick {
 // other near 60 %. The cells take turns in a dispersed (blue-noise) order
 // at every step of their growth, so partly grown dots scatter instead of
 // lining up in rows.
-ScreenBrick buildSupercellScreen(int a, int b, int m);
+// A small supercell (a "tile" of a few cells) repeats finely enough that
+// partly grown dots make no visible pattern; a large one spreads them as
+// fine noise.
+//
+// With repeat k > 1 the brick holds k x k such supercells (tiles) that share
+// every threshold but those of their first dot, which appear in a dispersed
+// order of the tiles over the lightest levels.
+ScreenBrick buildSupercellScreen(int a, int b, int m, int repeat = 1);
 // The same, built once per process and shared read-only by every instance.
-std::shared_ptr<const ScreenBrick> supercellScreen(int a, int b, int m);
+std::shared_ptr<const ScreenBrick> supercellScreen(int a, int b, int m, int repeat = 1);
 
 // Plane order of a colour output line.
 enum Plane { kPlaneC = 0, kPlaneM = 1, kPlaneY = 2, kPlaneK = 3 };
 
 struct ScreenChoice {
     int a, b, cells;     // supercell vector and cells per side
+    int repeat;          // tiles per side sharing their thresholds (see above)
     int phaseX, phaseY;  // offset of the plane's screen on the page
 };
 

@@ -93,20 +93,27 @@ static_assert(offsetof(KolrisParam, outputMode) == 64);
 //   TextPhoto and Photo take the "image" contrast and chroma of the
 //   adjustment record, the others the "graphic" ones.
 //
-// Screens: clustered elliptical dots on supercells about 0.2 in wide, a
-// different angle per plane (C 15, M 75, Y 0, K 45 degrees: C and M 30
-// degrees from K). A dot starts as a 2 x 2 pixel core (light tones leave
-// cells empty rather than print single pixels), joins its neighbours along
-// one axis near 40 % and along the other near 60 %; cells grow, and past
-// the middle tone holes close, in a blue-noise order, so partly grown dots
-// do not line up. A large even patch gets about level/255 of its pixels
-// set. The threshold of a pixel depends only on its page position (x, y),
-// so lanes (UpdateScreenThread) join without seams. Resolution: 1200 dpi
-// when the screen field has 0x400 set or the cell size is 24, else 600 dpi;
-// the dots keep their size in inches across resolutions. The screen kind is
-// screen & 0x300: 0x300 gradation, 0x200 fineness, otherwise standard. Note
-// that at 600 dpi 0x101|0x200 and 0x101|0x300 are both 0x301, which reads as
-// gradation (the PPDs offer fineness at 1200 dpi only).
+// Screens: clustered elliptical dots, a different angle per plane. A dot
+// starts as a 2 x 2 pixel core (light tones leave cells empty rather than
+// print single pixels) and joins its neighbours along one axis near 40 %
+// and along the other near 60 %. K (and a gray page) repeats with a small
+// tile of 2 x 2 or 3 x 3 cells whose own frequency is above 40 lpi: partly
+// grown dots (which grow in turns, in a dispersed order within the tile)
+// then make no pattern coarser than the tile, so flat grays show nothing
+// below 40 lpi; only the first dot of each tile comes in a dispersed order
+// of the tiles over the lightest levels, so the lightest grays still print.
+// K sits at 45 degrees. Colour planes: with the standard screen at 600 dpi
+// small tiles too, C 11.3, M 78.7, Y 0 degrees (~118, 118, 109 lpi);
+// otherwise supercells about 0.2 in wide whose cells grow in a blue-noise
+// order, C 15, M 75, Y 0 degrees. A large even patch gets about level/255
+// of its pixels set (to within one step of its tile: 128 levels for K at
+// 600 dpi). The threshold of a pixel depends only on its page position
+// (x, y), so lanes (UpdateScreenThread) join without seams. Resolution:
+// 1200 dpi when the screen field has 0x400 set or the cell size is 24, else
+// 600 dpi; the dots keep their size in inches across resolutions. The
+// screen kind is screen & 0x300: 0x300 gradation, 0x200 fineness, otherwise
+// standard. Note that at 600 dpi 0x101|0x200 and 0x101|0x300 are both 0x301,
+// which reads as gradation (the PPDs offer fineness at 1200 dpi only).
 //   Standard  ~106 lpi
 //   Fineness  ~134 lpi
 //   Gradation  ~85 lpi
@@ -114,10 +121,25 @@ static_assert(offsetof(KolrisParam, outputMode) == 64);
 // Thin features: a run of non-white pixels along a line no wider than two
 // screen periods (a stroke, a thin line, small text) is not screened but
 // spread along the line (error diffusion from a phase that varies by row),
-// and prints at least one pixel per row when its level reaches 38 %. When
-// saving toner (modes 1..3) dark features (75 % and darker before saving)
-// keep solid edges, 1 pixel at 600 dpi and 2 at 1200 dpi, along the line;
-// only their inside is thinned.
+// and prints at least one pixel per row when its level reaches 38 %.
+// An instance also keeps the page line 4 lines up (its own earlier line when
+// lanes is 1, 2 or 4 and its lines came in order, white paper above the
+// first lines; with other lane counts it does without, so their output may
+// differ from one lane's): a pixel of 38 % or more whose pixel 4
+// lines up was white lies within 4 lines under a horizontal edge or is part
+// of a horizontal line, and takes a dispersed pattern (thresholds 8..248
+// in a bit-reversed order of 16 along the line, mirrored on odd lines)
+// instead of the clustered dot. Horizontal lines 2 pixels high or more are
+// inked along their whole length from half-tone on; a 1-pixel line prints
+// about its level's share of its length, with single-pixel gaps (which of
+// the 4 lines under a white line is the edge cannot be told, and solid
+// would darken the top of every gray area). Light tones keep the screen.
+// When saving toner (modes 1..3) dark features (75 % and darker before
+// saving) keep solid edges along the line, 1 pixel at 600 dpi and 2 at
+// 1200 dpi; inside they print in lines: every other page line solid up to
+// half the saved coverage, the lines between take the rest dispersed. So
+// the top and bottom edges of text are inked along their length within
+// one pixel of the edge, whichever line the edge falls on.
 //
 // Scan conversion (outputMode 1, 8, 24): the input line width is `width`
 // pixels; the output has (width * scaleX + 5000) / 10000 pixels per line
@@ -199,7 +221,8 @@ KOLRIS_API long InitKOLRIS(const KolrisParam* param);
 KOLRIS_API int StartAdjustJob(long handle, const int* adjust);
 KOLRIS_API int CreateKOLRIS(long handle);
 // lanes: how many instances share the page line by line; lane: which one this
-// is. Line j of this instance is page line j * lanes + lane (screen phase).
+// is. Line j of this instance is page line j * lanes + lane (screen phase,
+// and which of its lines lies 4 page lines up: see Thin features).
 // Without this call an instance is the only lane. -1 unless 0 <= lane < lanes.
 KOLRIS_API int UpdateScreenThread(long handle, int lanes, int lane);
 // tonerMode 0 normal, 1..3 increasingly toner-saving tone curves; -1 and no

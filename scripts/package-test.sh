@@ -20,7 +20,7 @@ set -euo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 scripts=$repo/scripts
 work=${1:-/tmp/zeltrak-package-test}
-packages=(printer-driver-zeltrak libzeltrak1 libzeltrak-dev krvtool zeltrak-utils zeltrak-simulators libsane-zeltrak)
+packages=(printer-driver-zeltrak libzeltrak1 libzeltrak-dev krvtool zeltrak-utils zeltrak-simulators libsane-zeltrak zeltrak-printer-app)
 queue=ZeltrakPackaged
 model=tessaly-vireo-pc520dn
 # The PWG printer MIB object of the IEEE 1284 device ID, which the simulated
@@ -273,6 +273,11 @@ else
     cat "$logs/scanimage.err"
     fail "scanimage could not scan through the installed backend"
 fi
+
+step "12c. The Printer Application (zeltrak-printer-app) lists a driver for every model"
+/usr/bin/zeltrak-printer-app drivers | tee "$logs/papp-drivers.txt" || fail "zeltrak-printer-app drivers failed"
+papp_drivers=$(grep -c '^tessaly-vireo-' "$logs/papp-drivers.txt" || true)
+[ "$papp_drivers" = "${#ppds[@]}" ] || fail "the Printer Application lists $papp_drivers drivers for ${#ppds[@]} PPDs"
 
 step "13. Purge"
 kill -TERM "$printersim_pid" 2>/dev/null || true

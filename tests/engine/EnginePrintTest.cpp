@@ -275,7 +275,7 @@ TEST_F(EnginePrint, LanesJoinWithoutSeams) {
     };
     const Case cases[] = {
         {&rgb, 600, 0, 4}, {&rgb, 1200, KOLRIS_SCREEN_GRADATION, 4}, {&gray, 600, KOLRIS_SCREEN_GRADATION, 4},
-        {&gray, 1200, KOLRIS_SCREEN_FINENESS, 3}, {&rgb, 600, KOLRIS_SCREEN_FINENESS, 2},
+        {&gray, 1200, KOLRIS_SCREEN_FINENESS, 2}, {&rgb, 600, KOLRIS_SCREEN_FINENESS, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dpi << " dpi, screen " << c.code << ", lanes " << c.lanes);

@@ -2,6 +2,7 @@
 // eye model of PrintMeasure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "EngineHarness.h"
@@ -180,4 +181,70 @@ TEST_F(EngineQuality, FineAndSmoothScreensDifferWhereTheRecordTellsThemApart) {
     // At 600 dpi the record's screen field is 0x301 for both; the PPD offers
     // only one of them there.
     EXPECT_TRUE(print(page, jobAt(600, KOLRIS_SCREEN_FINENESS)) == print(page, jobAt(600, KOLRIS_SCREEN_GRADATION)));
+}
+
+TEST_F(EngineQuality, GrayTintsRepeatTooFinelyToBeSeen) {
+    // Every gray at 600 dpi: K repeats with a tile whose own frequency is
+    // above 40 lpi, so nothing shows below it. Supercells with scattered
+    // growth showed 0.5..1.1 dL* there, in light grays and mid-tones.
+    for (uint32_t screen : {0u, uint32_t(KOLRIS_SCREEN_GRADATION)})
+        for (int v = 8; v < 256; v += 16) {
+            SCOPED_TRACE(testing::Message() << "screen " << screen << ", gray " << v);
+            const Planes p = flat(576, 576, false, v, v, v, jobAt(600, screen));
+            const Peak peak = lowFrequencyPeak(p, {32, 32, 512, 512}, 600, 40.0);
+            EXPECT_LE(peak.dL, 0.3) << "at " << peak.lpi << " lpi";
+        }
+}
+
+TEST_F(EngineQuality, ThinGrayHorizontalLinesKeepTheirLength) {
+    // Horizontal 50 % gray lines 1, 2 and 3 pixels high, at every row offset
+    // against the lanes. A clustered dot left them dashed: gaps of 4 pixels
+    // and only 66..89 % of the columns inked.
+    for (int dpi : {600, 1200}) {
+        SCOPED_TRACE(testing::Message() << dpi << " dpi");
+        Page page(256, 8 * 3 * 12, false);
+        for (int w = 1; w <= 3; ++w)
+            for (int i = 0; i < 8; ++i)
+                for (int dy = 0; dy < w; ++dy) std::fill_n(page.line(((w - 1) * 8 + i) * 12 + i + dy), page.width, uint8_t(128));
+        const Planes p = print(page, jobAt(dpi));
+        for (int w = 1; w <= 3; ++w) {
+            int uninked = 0, longestGap = 0;
+            for (int i = 0; i < 8; ++i)
+                for (int x = 0, gap = 0; x < page.width; ++x) {
+                    bool any = false;
+                    for (int dy = 0; dy < w; ++dy) any |= pixel(p, 'K', x, ((w - 1) * 8 + i) * 12 + i + dy);
+                    uninked += !any;
+                    gap = any ? 0 : gap + 1;
+                    longestGap = std::max(longestGap, gap);
+                }
+            EXPECT_LE(longestGap, 1) << w << " px";
+            if (w > 1) {
+                EXPECT_EQ(uninked, 0) << w << " px";
+            }
+        }
+    }
+}
+
+TEST_F(EngineQuality, TonerSavingKeepsTopAndBottomEdgesWithinAPixel) {
+    // 5-pixel high black bars at every row offset: whichever line a bar
+    // starts or ends on, its two outer lines ink every column. A clustered
+    // inside left 32..50 % of the columns there empty in mode 3.
+    Page page(256, 16 * 13 + 8, false);
+    for (int i = 0; i < 16; ++i)
+        for (int dy = 0; dy < 5; ++dy) std::fill_n(page.line(8 + i * 13 + dy) + 8, 240, uint8_t(0));
+    for (int mode = 1; mode <= 3; ++mode) {
+        Job job;
+        job.tonerMode = mode;
+        const Planes p = print(page, job);
+        long open = 0, inked = 0;
+        for (int i = 0; i < 16; ++i)
+            for (int x = 8; x < 248; ++x) {
+                const int top = 8 + i * 13, bottom = top + 4;
+                open += !(pixel(p, 'K', x, top) || pixel(p, 'K', x, top + 1));
+                open += !(pixel(p, 'K', x, bottom) || pixel(p, 'K', x, bottom - 1));
+                for (int y = top; y <= bottom; ++y) inked += pixel(p, 'K', x, y);
+            }
+        EXPECT_EQ(open, 0) << mode;
+        EXPECT_LT(inked, 16L * 240 * 5) << mode;  // still saving
+    }
 }
