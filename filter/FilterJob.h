@@ -69,6 +69,11 @@ public:
     void writeLine(const uint8_t* line);
     int endPage();
     int finish();
+    // In place of beginPage() and finish() when the front end finds the next
+    // page's header unusable itself: the job is refused as a page the
+    // raster-stream loop cannot take (message on its "ERROR:" line).
+    // Returns 1.
+    int refusePage(const char* message) { return refuse(message); }
 
 private:
     struct PageWork;

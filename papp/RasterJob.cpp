@@ -79,6 +79,14 @@ RasterJob* rasterJob(pappl_job_t* job)
     return static_cast<RasterJob*>(papplJobGetData(job));
 }
 
+// PAPPL found a page header's depth or line length wrong and aborted the job
+// before the page.
+bool rasterBrokeOff(pappl_job_t* job)
+{
+    return (papplJobGetReasons(job) &
+            (PAPPL_JREASON_DOCUMENT_FORMAT_ERROR | PAPPL_JREASON_DOCUMENT_UNPRINTABLE_ERROR)) != 0;
+}
+
 // Runs a step of the page path; what it throws stays here.
 template <typename Step>
 bool guarded(pappl_job_t* job, RasterJob* rj, Step step)
@@ -202,6 +210,12 @@ bool rasterEndJob(pappl_job_t* job, pappl_pr_options_t* options, pappl_device_t*
     papplJobSetData(job, nullptr);
     if (!rj)
         return false;
+    if (rj->filterJob && rj->status == 0 && rasterBrokeOff(job)) {
+        // Refused as the filter refuses such a page: the pages already sent
+        // end as a cancelled job, spooled ones are dropped.
+        rj->status = rj->filterJob->refusePage(
+            "Invalid raster page header: its depth or line length does not match its width.");
+    }
     rj->checkCancel(job);
     if (rj->filterJob && rj->status == 0)
         guarded(job, rj.get(), [&] { rj->status = rj->filterJob->finish(); });

@@ -13,7 +13,9 @@ int main(int argc, char* argv[])
 {
     int count = 0;
     pappl_pr_driver_t* list = zeltrak::papp::drivers(count);
-    return papplMainloop(argc, argv, ZELTRAK_VERSION, /*footer_html=*/nullptr, count, list,
+    // PAPPL 1.3 looks the footer up in its localizations even when there is
+    // none, and a web page then takes the server down: the pages get one.
+    return papplMainloop(argc, argv, ZELTRAK_VERSION, "zeltrak-printer-app " ZELTRAK_VERSION, count, list,
                          zeltrak::papp::autoAddCallback, zeltrak::papp::driverCallback, /*subcmd_name=*/nullptr,
                          /*subcmd_cb=*/nullptr, zeltrak::papp::createSystem, /*usage_cb=*/nullptr, nullptr);
 }

@@ -5,6 +5,7 @@
 #include "UsbWire.h"
 
 #include "DeviceIdSource.h"
+#include "JobCheck.h"
 #include "PrintJobLog.h"
 #include "PrinterCommands.h"
 #include "ScannerDevice.h"
@@ -128,6 +129,11 @@ int UsbSession::finish()
     }
     report("received usb/" + m_job.name() + " " + std::to_string(bytes));
     m_commands.record_job_file(m_job.path(), devicecmd::kPortUsb);
+    // Checked as a job from the raw port is.
+    const JobCheckResult check = check_job_file(m_job.path(), m_job.number());
+    if (check.ok)
+        m_status.add_printed_pages(check.pages);
+    report("usb: " + check.line);
     return 0;
 }
 

@@ -10,21 +10,24 @@ namespace zeltrak::usbemu {
 inline constexpr int kInterfaceCount = 2;
 inline constexpr int kConfigurationValue = 1;
 
-// Interface 0 is the printer-class interface the kernel's printer driver
-// binds; interface 1 is the maker's vendor-specific channel. Each has one
-// bulk-out and one bulk-in endpoint.
+// A multifunction printer's two interfaces. Interface 0 is the scanner's
+// vendor-specific channel, which the kernel's scanner driver holds until a
+// program detaches it; interface 1 is the printer-class interface (printer
+// class, subclass 1, bidirectional) that carries print data and that a
+// standard printer-class host driver prints to. Each has one bulk-out and one
+// bulk-in endpoint.
 struct InterfaceLayout {
     uint8_t interfaceClass;
     uint8_t subClass;
     uint8_t protocol;
     uint8_t bulkOut;
     uint8_t bulkIn;
-    bool kernelDriver;  // the kernel has a driver for it
+    bool kernelDriver;  // the kernel has a driver bound to it at plug-in
 };
 
 inline constexpr InterfaceLayout kInterfaces[kInterfaceCount] = {
-    {LIBUSB_CLASS_PRINTER, 1, 2, 0x01, 0x81, true},
-    {LIBUSB_CLASS_VENDOR_SPEC, 0, 0, 0x02, 0x82, false},
+    {LIBUSB_CLASS_VENDOR_SPEC, 0, 0, 0x01, 0x81, true},
+    {LIBUSB_CLASS_PRINTER, 1, 2, 0x02, 0x82, false},
 };
 
 // String descriptor indexes.

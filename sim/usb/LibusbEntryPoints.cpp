@@ -5,8 +5,10 @@
 // instead of the machine's: its devices, their descriptors and faults. The
 // file is read again whenever it changes, so a test can unplug a device or
 // switch a fault between two calls. Vendor control requests and bulk
-// transfers go to the simulated printer named for the device; GET_DEVICE_ID is
-// answered here with the device's configured ID. Every call is logged.
+// transfers go to the simulated printer named for the device; the printer
+// class's GET_DEVICE_ID and GET_PORT_STATUS and the standard
+// GET_CONFIGURATION are answered here, the device ID from the device's
+// configured one. Every call is logged.
 #include "CallLog.h"
 #include "EmulatedDescriptors.h"
 #include "EmulationDescription.h"
@@ -52,9 +54,14 @@ using namespace zeltrak::usbemu;
 constexpr uint8_t kVendorOut = 0x41;
 constexpr uint8_t kVendorIn = 0xC1;
 constexpr uint8_t kClassIn = 0xA1;
+constexpr uint8_t kStandardDeviceIn = 0x80;
 constexpr uint8_t kCommandRequest = 0x4D;
 constexpr uint8_t kReplyRequest = 0x00;
 constexpr uint8_t kGetDeviceIdRequest = 0x00;
+constexpr uint8_t kGetPortStatusRequest = 0x01;
+constexpr uint8_t kGetConfigurationRequest = 0x08;
+// GET_PORT_STATUS: selected, no error, paper present.
+constexpr unsigned char kPortStatusReady = 0x18;
 
 struct FileIdentity {
     bool exists = false;
@@ -573,8 +580,20 @@ int LIBUSB_CALL libusb_control_transfer(libusb_device_handle* dev_handle, uint8_
         r = LIBUSB_ERROR_NO_DEVICE;
     } else if (device->timeout) {
         r = LIBUSB_ERROR_TIMEOUT;
+    } else if (request_type == kClassIn && (wIndex >> 8) >= kInterfaceCount) {
+        r = LIBUSB_ERROR_PIPE;  // a class request for an interface it does not have
     } else if (request_type == kClassIn && bRequest == kGetDeviceIdRequest) {
+        // The firmware answers the printer class's device ID on either
+        // interface; the vendor requests below differ by their request type.
         r = device_id_reply(*device, data, wLength);
+    } else if (request_type == kClassIn && bRequest == kGetPortStatusRequest) {
+        r = wLength >= 1 ? 1 : 0;
+        if (r)
+            data[0] = kPortStatusReady;
+    } else if (request_type == kStandardDeviceIn && bRequest == kGetConfigurationRequest) {
+        r = wLength >= 1 ? 1 : 0;
+        if (r)
+            data[0] = static_cast<unsigned char>(device->unconfigured ? 0 : kConfigurationValue);
     } else if ((request_type == kVendorOut && bRequest == kCommandRequest) ||
                (request_type == kVendorIn && bRequest == kReplyRequest)) {
         // The printer may take its time: do not hold up other threads.

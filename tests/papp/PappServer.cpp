@@ -8,13 +8,15 @@
 
 namespace zeltrak::test {
 
-PappServer::PappServer(const std::string& dir, const std::string& root, std::vector<std::string> serverOptions)
+PappServer::PappServer(const std::string& dir, const std::string& root, std::vector<std::string> serverOptions,
+                       const std::map<std::string, std::string>& env)
     : m_dir(dir)
 {
     testsupport::make_dirs(dir + "/spool");
     // The server's local socket lives where SNAP_COMMON says when the
     // program runs as root, so each test has its own.
     m_env = {{"ZELTRAK_ROOT", root}, {"TMPDIR", root + "/tmp"}, {"SNAP_COMMON", dir}};
+    m_env.insert(env.begin(), env.end());
     std::vector<std::string> argv{ZELTRAK_PRINTER_APP, "server", "-o", "spool-directory=" + dir + "/spool",
                                   "-o", "log-file=" + dir + "/server.log", "-o", "log-level=debug",
                                   "-o", "server-port=0"};

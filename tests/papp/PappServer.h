@@ -16,7 +16,9 @@ class PappServer {
 public:
     // Starts the server with its files in `dir` and the filter's fixed paths
     // under `root` (the colour engine), and waits until it answers. Check ok().
-    PappServer(const std::string& dir, const std::string& root, std::vector<std::string> serverOptions = {});
+    // `env` is added to the environment of the server and of every command.
+    PappServer(const std::string& dir, const std::string& root, std::vector<std::string> serverOptions = {},
+               const std::map<std::string, std::string>& env = {});
     ~PappServer();
     PappServer(const PappServer&) = delete;
     PappServer& operator=(const PappServer&) = delete;

@@ -4,31 +4,36 @@
 #include "PappBench.h"
 #include "Waiting.h"
 
+#include "filter/Base64.h"
 #include "ppd/ModelTable.h"
 
+#include <cups/cups.h>
 #include <gtest/gtest.h>
-
-#include <regex>
 
 namespace zeltrak::test {
 namespace {
 
-// The job stream with the date and time of the job header blanked: the only
-// bytes two runs of the same job may differ in.
-std::string withoutClock(const std::string& stream)
+// A status block of 108 bytes: toner K, C, M, Y, drum, cover flags, tray,
+// paper size, output tray, printer state code, then zeros.
+std::string statusBlock(uint8_t k, uint8_t c, uint8_t m, uint8_t y, uint8_t drum, uint8_t state)
 {
-    static const std::regex kClock("(@PJL SET JOBATTR=(DATE|TIME):)[^\r]*");
-    return std::regex_replace(stream, kClock, "$1");
+    std::string block(108, '\0');
+    const uint8_t head[10] = {k, c, m, y, drum, 0x00, 0x00, 0x00, 0x00, state};
+    block.replace(0, sizeof head, reinterpret_cast<const char*>(head), sizeof head);
+    return block;
 }
 
-std::string jobAttribute(const std::string& stream, const std::string& name)
+// A PC410DN on the emulated USB bus (serial number ZT0001) whose device ID
+// carries `status` in its STS field.
+testsupport::Device usbPrinter(const std::string& status = statusBlock(100, 100, 100, 100, 100, 0))
 {
-    const std::string key = "@PJL SET JOBATTR=" + name + ":";
-    size_t at = stream.find(key);
-    if (at == std::string::npos)
-        return {};
-    at += key.size();
-    return stream.substr(at, stream.find('\r', at) - at);
+    std::string sts(4 * ((status.size() + 2) / 3) + 1, '\0');
+    sts.resize(filter::base64_encode(reinterpret_cast<const unsigned char*>(status.data()), sts.data(), status.size()));
+    testsupport::Device device;
+    device.pid = 0x0105;
+    device.product = "Vireo PC410DN";
+    device.deviceId = "MFG:Tessaly;MDL:Vireo PC410DN;CMD:LHPL,PJL;STS:" + sts + ";";
+    return device;
 }
 
 TEST(PappDrivers, ListsEveryModel)
@@ -54,6 +59,8 @@ struct JobCase {
     // The app gets the whole paper width, as IPP clients send it: the same
     // pages with the side margins around them.
     bool wholeWidth = false;
+    // The printer is on the emulated USB bus, its printer-class interface.
+    bool usb = false;
 };
 
 // The page over the whole paper width: 99 pixels (at 600 dpi) of white on
@@ -84,7 +91,7 @@ TEST_P(PappJobStream, IsTheFiltersStreamForTheSameRaster)
 {
     const JobCase& c = GetParam();
     PappBench bench;
-    ASSERT_EQ(bench.start(c.driver), "");
+    ASSERT_EQ(c.usb ? bench.startUsb(c.driver, usbPrinter()) : bench.start(c.driver), "");
 
     const std::string raster = bench.dir / "job.pwg";
     std::vector<RasterPage> appPages = c.pages;
@@ -152,18 +159,13 @@ INSTANTIATE_TEST_SUITE_P(
                 .pages = pages(2, false),
                 .submitOptions = {"copies=3"},
                 .filterOptions = "PageSize=A4",
-                .filterCopies = 3}),
+                .filterCopies = 3},
+        JobCase{.name = "DuplexColourOverUsb",
+                .pages = pages(2, true),
+                .submitOptions = {"sides=two-sided-long-edge"},
+                .filterOptions = "PageSize=A4 Duplex=DuplexNoTumble",
+                .usb = true}),
     [](const auto& info) { return info.param.name; });
-
-// A status block of 108 bytes: toner K, C, M, Y, drum, cover flags, tray,
-// paper size, output tray, printer state code, then zeros.
-std::string statusBlock(uint8_t k, uint8_t c, uint8_t m, uint8_t y, uint8_t drum, uint8_t state)
-{
-    std::string block(108, '\0');
-    const uint8_t head[10] = {k, c, m, y, drum, 0x00, 0x00, 0x00, 0x00, state};
-    block.replace(0, sizeof head, reinterpret_cast<const char*>(head), sizeof head);
-    return block;
-}
 
 // One attribute's line of "ipptool -tv" output for the printer, "" when absent.
 std::string printerAttribute(const PappBench& bench, const std::string& name)
@@ -177,23 +179,58 @@ std::string printerAttribute(const PappBench& bench, const std::string& name)
     return {};
 }
 
-TEST(PappStatus, SuppliesAndReasonsFollowThePrinter)
-{
+// The printer's status as a test sets it: in the simulated printer's status
+// file (read over SNMP) or in the device ID of the emulated USB device.
+class PappStatus : public ::testing::TestWithParam<bool> {
+protected:
+    bool usb() const { return GetParam(); }
+
+    std::string start(const std::string& block)
+    {
+        if (usb())
+            return bench.startUsb("tessaly-vireo-pc410dn", usbPrinter(block));
+        testsupport::write_file(statusFile, block);
+        return bench.start("tessaly-vireo-pc410dn", {"--status-file", statusFile});
+    }
+
+    bool setStatus(const std::string& block)
+    {
+        if (!usb())
+            return testsupport::replace_file(statusFile, block);
+        bench.usb->describe({usbPrinter(block)});
+        return true;
+    }
+
+    // The printer stops, or its USB device is unplugged.
+    void goAway()
+    {
+        if (!usb()) {
+            bench.sim->stop();
+            return;
+        }
+        testsupport::Device gone = usbPrinter();
+        gone.faults = "unplugged";
+        bench.usb->describe({gone});
+    }
+
     PappBench bench;
-    const std::string status = bench.dir / "status.bin";
-    testsupport::write_file(status, statusBlock(40, 70, 55, 20, 90, 0));
-    ASSERT_EQ(bench.start("tessaly-vireo-pc410dn", {"--status-file", status}), "");
+    const std::string statusFile = bench.dir / "status.bin";
+};
+
+TEST_P(PappStatus, SuppliesAndReasonsFollowThePrinter)
+{
+    ASSERT_EQ(start(statusBlock(40, 70, 55, 20, 90, 0)), "");
 
     // Cyan, magenta, yellow and black toner, then the drum.
     std::string levels;
     EXPECT_TRUE(testsupport::wait_until([&] {
         levels = printerAttribute(bench, "marker-levels");
         return levels.find("= 70,55,20,40,90") != std::string::npos;
-    }, std::chrono::seconds(20))) << levels;
+    }, std::chrono::seconds(20))) << levels << bench.server->log();
     EXPECT_NE(printerAttribute(bench, "marker-names").find("Cyan Toner"), std::string::npos);
 
     // The black toner runs low: the level drops and the reason appears.
-    ASSERT_TRUE(testsupport::replace_file(status, statusBlock(8, 70, 55, 20, 90, 129)));
+    ASSERT_TRUE(setStatus(statusBlock(8, 70, 55, 20, 90, 129)));
     std::string reasons;
     EXPECT_TRUE(testsupport::wait_until([&] {
         levels = printerAttribute(bench, "marker-levels");
@@ -202,11 +239,83 @@ TEST(PappStatus, SuppliesAndReasonsFollowThePrinter)
     }, std::chrono::seconds(20))) << levels << "\n" << reasons;
 
     // A printer that does not answer is offline, not idle.
-    bench.sim->stop();
+    goAway();
     EXPECT_TRUE(testsupport::wait_until([&] {
         reasons = printerAttribute(bench, "printer-state-reasons");
         return reasons.find("offline") != std::string::npos;
     }, std::chrono::seconds(30))) << reasons;
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, PappStatus, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Usb" : "Network"; });
+
+// A page of the server's web interface as a browser asks for it; what came
+// before the connection ended when it does not answer 200.
+std::string webPage(const PappBench& bench, const std::string& path)
+{
+    http_t* http = httpConnect2("localhost", bench.server->port(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1,
+                                10000, nullptr);
+    if (!http)
+        return {};
+    httpClearFields(http);
+    httpSetField(http, HTTP_FIELD_ACCEPT_LANGUAGE, "en-US,en;q=0.9");
+    std::string body;
+    if (httpGet(http, path.c_str()) == 0) {
+        http_status_t status;
+        while ((status = httpUpdate(http)) == HTTP_STATUS_CONTINUE) {
+        }
+        char buffer[8192];
+        ssize_t n;
+        while (status == HTTP_STATUS_OK && (n = httpRead2(http, buffer, sizeof buffer)) > 0)
+            body.append(buffer, size_t(n));
+    }
+    httpClose(http);
+    return body;
+}
+
+TEST(PappWeb, TheStatusAndSuppliesPagesShowThePrinter)
+{
+    PappBench bench;
+    const std::string status = bench.dir / "status.bin";
+    testsupport::write_file(status, statusBlock(8, 70, 55, 20, 90, 129));
+    ASSERT_EQ(bench.start("tessaly-vireo-pc410dn", {"--status-file", status}), "");
+    ASSERT_TRUE(testsupport::wait_until([&] {
+        return printerAttribute(bench, "marker-levels").find("= 70,55,20,8,90") != std::string::npos;
+    }, std::chrono::seconds(20)));
+
+    // Whole pages, each ending its document: the server stays up.
+    const std::string home = webPage(bench, "/p/");
+    EXPECT_NE(home.find("Idle, 0 jobs"), std::string::npos) << home;
+    EXPECT_NE(home.find("Toner low"), std::string::npos) << home;
+    EXPECT_NE(home.find("</html>"), std::string::npos) << home;
+    const std::string supplies = webPage(bench, "/p/supplies");
+    for (const char* level : {"<th>Cyan Toner</th>", "title=\"70%\"", "<th>Black Toner</th>", "title=\"8%\"",
+                              "<th>Drum</th>", "title=\"90%\"", "</html>"})
+        EXPECT_NE(supplies.find(level), std::string::npos) << level << "\n" << supplies;
+    EXPECT_NE(webPage(bench, "/").find("</html>"), std::string::npos);
+}
+
+TEST(PappAutoAdd, AddsTheUsbPrinterItFindsAndPrintsToIt)
+{
+    PappBench bench;
+    ASSERT_EQ(bench.startUsb("", usbPrinter()), "");
+    // "autoadd" lists the USB devices only (no DNS-SD browsing).
+    testsupport::RunResult added = bench.server->command("autoadd", {});
+    ASSERT_EQ(added.status, 0) << added.out << added.err << bench.server->log();
+    testsupport::RunResult listed = bench.server->command("printers", {});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.out, "Tessaly Vireo PC410DN (USB)\n");
+
+    bench.printer = "Tessaly Vireo PC410DN (USB)";
+    const std::string raster = bench.dir / "job.pwg";
+    writePwgRaster(raster, pages(1, true));
+    testsupport::RunResult sent = bench.submit(raster);
+    ASSERT_EQ(sent.status, 0) << sent.out << sent.err;
+    EXPECT_FALSE(bench.receivedJob(1).empty()) << bench.sim->out() << bench.server->log();
+    EXPECT_NE(bench.sim->out().find("usb: job 1: 1 pages ok"), std::string::npos) << bench.sim->out();
+    // The second run finds the printer already added.
+    EXPECT_EQ(bench.server->command("autoadd", {}).status, 0);
+    EXPECT_EQ(bench.server->command("printers", {}).out, listed.out);
 }
 
 }  // namespace
