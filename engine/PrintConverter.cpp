@@ -145,7 +145,7 @@ const uint8_t* PrintConverter::PlaneRows::row(long pageLine) const {
 
 void PrintConverter::buildRows(Plane plane, const uint8_t map[256], const PrintSetup& s, PlaneRows& rows) {
     const ScreenChoice choice = chooseScreen(s.screenField, s.cellSize, plane);
-    const std::shared_ptr<const ScreenBrick> shared = supercellScreen(choice.a, choice.b, choice.cells, choice.repeat);
+    const std::shared_ptr<const ScreenBrick> shared = supercellScreen(choice.a, choice.b, choice.cells, choice.skew, choice.repeat);
     const ScreenBrick& brick = *shared;
     rows.width = brick.width;
     rows.height = brick.height;

@@ -17,11 +17,14 @@ struct ScreenBrick {
     std::vector<uint8_t> thr;  // height rows of width thresholds
 };
 
-// A screen of dots on a square lattice of m x m cells per supercell, the
-// supercell spanned by (a, b) and (-b, a) pixels, so the cell period is
-// |(a, b)| / m pixels at angle atan2(b, a); with m > 1 the dot centres need
-// not sit on whole pixels, which gives angles and rulings a single cell
-// could not.
+// A screen of dots on a square lattice repeating with a supercell spanned by
+// (a, b) and (-b, a) pixels. The dots' frequency is that of the supercell
+// times the Gaussian integer g = m + i skew: |g|^2 cells per supercell, cell
+// period |(a, b)| / |g| pixels at angle atan2(b, a) + atan2(skew, m). With
+// skew 0 the supercell holds m x m cells at its own angle. The dot centres
+// need not sit on whole pixels, which gives angles and rulings a single
+// cell could not. Screens of one supercell and different g repeat together
+// with it, so whatever they make together (moire) repeats with it too.
 //
 // Each dot starts as a 2 x 2 pixel core (the smallest dot a laser holds
 // well), lighter tones leave cells empty; dots then grow by an elliptical
@@ -36,15 +39,16 @@ struct ScreenBrick {
 // With repeat k > 1 the brick holds k x k such supercells (tiles) that share
 // every threshold but those of their first dot, which appear in a dispersed
 // order of the tiles over the lightest levels.
-ScreenBrick buildSupercellScreen(int a, int b, int m, int repeat = 1);
+ScreenBrick buildSupercellScreen(int a, int b, int m, int skew = 0, int repeat = 1);
 // The same, built once per process and shared read-only by every instance.
-std::shared_ptr<const ScreenBrick> supercellScreen(int a, int b, int m, int repeat = 1);
+std::shared_ptr<const ScreenBrick> supercellScreen(int a, int b, int m, int skew = 0, int repeat = 1);
 
 // Plane order of a colour output line.
 enum Plane { kPlaneC = 0, kPlaneM = 1, kPlaneY = 2, kPlaneK = 3 };
 
 struct ScreenChoice {
-    int a, b, cells;     // supercell vector and cells per side
+    int a, b;            // supercell vector
+    int cells, skew;     // g = cells + i skew (see above)
     int repeat;          // tiles per side sharing their thresholds (see above)
     int phaseX, phaseY;  // offset of the plane's screen on the page
 };
