@@ -351,18 +351,25 @@ struct ColourTile {
 struct ColourSet {
     bool hires;
     uint32_t kind;  // 0 standard, 0x200 fineness, 0x300 gradation
-    ColourTile plane[3];  // C, M, Y
+    ColourTile plane[4];  // C, M, Y, K; K with no cells is K's own choice (below)
 };
 const ColourSet kColourSets[] = {
     // K 106 lpi at 45 degrees on an (8, 8) tile (16, 16 at 1200 dpi): C 119
     // lpi at 18.4, M 119 lpi at 71.6, Y 150 lpi at 0 degrees.
-    {false, 0, {{true, 0, 0, 1, 2}, {true, 0, 0, 2, 1}, {true, 0, 0, 2, 2}}},
-    {true, 0, {{true, 0, 0, 1, 2}, {true, 0, 0, 2, 1}, {true, 0, 0, 2, 2}}},
-    // Gradation at 600 dpi: C and M at least 30 degrees from K leave no tile
-    // small enough for all three, so C (94 lpi at 14.5) and M (84 lpi at
-    // 77.9) share a (3, 14) tile and beat with K (85 lpi at 45) only at
-    // about 48 lpi; Y on K's tile, 95 lpi at 18.4.
-    {false, 0x300, {{false, 3, 14, 2, 1}, {false, 3, 14, 0, 2}, {true, 0, 0, 1, 2}}},
+    {false, 0, {{true, 0, 0, 1, 2}, {true, 0, 0, 2, 1}, {true, 0, 0, 2, 2}, {}}},
+    {true, 0, {{true, 0, 0, 1, 2}, {true, 0, 0, 2, 1}, {true, 0, 0, 2, 2}, {}}},
+    // Fineness at 1200 dpi: K 134 lpi at 45 on a (19, 19) tile; C and M 141
+    // lpi at 63.4 and 26.6, Y 126 lpi at 0.
+    {true, 0x200, {{true, 0, 0, 3, 1}, {true, 0, 0, 1, 3}, {true, 0, 0, 2, 2}, {}}},
+    // Gradation (the tiles twice as large at 1200 dpi): C and M at least 30
+    // degrees from K leave no tile small enough for all three, so C (94 lpi
+    // at 14.5), M (84 lpi at 77.9) and Y (132 lpi at 6.3) share a (3, 14)
+    // tile and beat with K (85 lpi at 45) at about 48 lpi and above. At 600
+    // dpi K takes 2 cells on a 10 x 10 tile, which repeats more finely
+    // than its own choice (measured: flat grays even to 0.02 dL*); at
+    // 1200 dpi its own.
+    {false, 0x300, {{false, 3, 14, 2, 1}, {false, 3, 14, 0, 2}, {false, 3, 14, 3, 1}, {false, 10, 0, 1, 1}}},
+    {true, 0x300, {{false, 6, 28, 2, 1}, {false, 6, 28, 0, 2}, {false, 6, 28, 3, 1}, {}}},
 };
 
 }  // namespace
@@ -376,16 +383,18 @@ ScreenChoice chooseScreen(uint32_t screenField, uint32_t cellSize, Plane plane) 
     const double period = dpi / def.lpi, angle = def.angle[plane];
     const int scale = hires ? 2 : 1;
     const int phaseX = kPhase[plane][0] * scale, phaseY = kPhase[plane][1] * scale;
-    if (plane != kPlaneK) {
-        for (const ColourSet& set : kColourSets) {
-            if (set.hires != hires || set.kind != kind) continue;
-            const ColourTile& t = set.plane[plane];
+    for (const ColourSet& set : kColourSets) {
+        if (set.hires != hires || set.kind != kind) continue;
+        const ColourTile& t = set.plane[plane];
+        if (plane != kPlaneK || t.cells != 0) {
             if (t.onK) {
                 const ScreenChoice k = chooseScreen(screenField, cellSize, kPlaneK);
                 return {k.a, k.b, t.cells, t.skew, k.repeat, phaseX, phaseY};
             }
             return {t.a, t.b, t.cells, t.skew, repeatFor(t.a, t.b, dpi), phaseX, phaseY};
         }
+    }
+    if (plane != kPlaneK) {
         // Elsewhere supercells about 0.2 in wide with the dots' growth in a
         // dispersed order spread the beats out as fine noise.
         const int m = int(std::ceil(kSupercellInches * dpi / period));

@@ -102,10 +102,19 @@ static_assert(offsetof(KolrisParam, outputMode) == 64);
 // then make no pattern coarser than the tile, so flat grays show nothing
 // below 40 lpi; only the first dot of each tile comes in a dispersed order
 // of the tiles over the lightest levels, so the lightest grays still print.
-// K sits at 45 degrees. Colour planes: with the standard screen at 600 dpi
-// small tiles too, C 11.3, M 78.7, Y 0 degrees (~118, 118, 109 lpi);
-// otherwise supercells about 0.2 in wide whose cells grow in a blue-noise
-// order, C 15, M 75, Y 0 degrees. A large even patch gets about level/255
+// K sits at 45 degrees. Colour planes are chosen with K as a set, so that
+// no two planes beat (moire) below about 40 lpi: the standard screen (600
+// and 1200 dpi) and the fineness screen (1200 dpi) put C, M and Y on K's
+// own tile with dots of other steps of it (standard: C 18.4, M 71.6
+// degrees, ~119 lpi, Y 0 degrees, ~150 lpi; fineness: C 63.4, M 26.6
+// degrees, ~141 lpi, Y 0 degrees, ~126 lpi), so all planes repeat together
+// with the tile and whatever they make together lies above its frequency.
+// Gradation keeps C and M at least 30 degrees from K: C (~94 lpi, 14.5
+// degrees), M (~84 lpi, 77.9) and Y (~132 lpi, 6.3) share a tile of their
+// own, K (~85 lpi, 45) its own tile, and C or M beat with K at about 48
+// lpi. A fineness screen at 600 dpi (a screen field the filter never
+// sends) gives colour planes supercells about 0.2 in wide whose cells grow
+// in a blue-noise order, C 15, M 75, Y 0 degrees. A large even patch gets about level/255
 // of its pixels set (to within one step of its tile: 128 levels for K at
 // 600 dpi). The threshold of a pixel depends only on its page position
 // (x, y), so lanes (UpdateScreenThread) join without seams. Resolution:

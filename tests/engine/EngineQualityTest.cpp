@@ -98,6 +98,9 @@ TEST_F(EngineQuality, LightTintsPrintNoIsolatedPixels) {
                 const Planes cyan = flat(256, 256, true, v, 255, 255, jobAt(dpi, screen));
                 EXPECT_GT(cyan.coverage('C'), 0.0) << v;
                 EXPECT_EQ(isolatedPixels(cyan, 'C', {0, 0, 256, 256}), 0) << v;
+                const Planes yellow = flat(256, 256, true, 255, 255, v, jobAt(dpi, screen));
+                EXPECT_GT(yellow.coverage('Y'), 0.0) << v;
+                EXPECT_EQ(isolatedPixels(yellow, 'Y', {0, 0, 256, 256}), 0) << v;
             }
         }
 }
@@ -116,6 +119,29 @@ TEST_F(EngineQuality, FlatTintsShowNoLowFrequencyPattern) {
             const Peak peak = lowFrequencyPeak(p, {32, 32, 512, 512}, 600, 20.0);
             EXPECT_LT(peak.dL, 0.6) << "at " << peak.lpi << " lpi";
         }
+}
+
+TEST_F(EngineQuality, ColourPlanesDoNotBeatBelow40Lpi) {
+    // C, M, Y and K together: light and dark blue, skin, dark teal, purple.
+    // Planes on unrelated tiles beat at 22..28 lpi in these (0.3..0.6 dL*
+    // in dark blue); on one tile (standard) nothing lies below its 53 lpi,
+    // and the gradation set keeps C and M 30 degrees from K.
+    struct Tint {
+        int r, g, b;
+        double most[2];  // standard, gradation
+    };
+    const Tint tints[] = {{190, 210, 255, {0.1, 0.3}}, {30, 40, 120, {0.1, 0.5}}, {240, 200, 170, {0.1, 0.3}},
+                          {0, 127, 127, {0.1, 0.6}},   {80, 0, 80, {0.1, 0.6}}};
+    for (int set = 0; set < 2; ++set)
+        for (const Tint& t : tints) {
+            SCOPED_TRACE(testing::Message() << (set ? "gradation " : "standard ") << t.r << "," << t.g << "," << t.b);
+            const Planes p = flat(576, 576, true, t.r, t.g, t.b, jobAt(600, set ? KOLRIS_SCREEN_GRADATION : 0u));
+            const Peak peak = lowFrequencyPeak(p, {32, 32, 512, 512}, 600, 40.0);
+            EXPECT_LE(peak.dL, t.most[set]) << "at " << peak.lpi << " lpi";
+        }
+    const Planes hires = flat(1088, 1088, true, 30, 40, 120, jobAt(1200));
+    const Peak peak = lowFrequencyPeak(hires, {32, 32, 1024, 1024}, 1200, 40.0);
+    EXPECT_LE(peak.dL, 0.1) << "1200 dpi dark blue at " << peak.lpi << " lpi";
 }
 
 TEST_F(EngineQuality, ThinGrayLinesInkEveryRow) {
