@@ -277,7 +277,7 @@ CommandResult own_password(AdminSession& session, const QString& newPassword)
     if (send_own_password(session.worker(), session.printer(), newPassword, newPassword,
                           QDateTime::currentDateTime()) == 0)
         return {};
-    return refused(session, before, QCoreApplication::translate("PasswordChangeUI", "修改密码失败       "));
+    return refused(session, before, QCoreApplication::translate("OwnPasswordPanel", "修改密码失败       "));
 }
 
 ToolFunction function_of(const QStringList& words)

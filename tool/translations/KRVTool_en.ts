@@ -4,137 +4,137 @@
 <context>
     <name>AdminAuthorizesUI</name>
     <message>
-        <location filename="../AdminAuthorizesModel.cpp" line="70"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="71"/>
         <source>  请输入新密码  </source>
         <translation>Enter the new password</translation>
     </message>
     <message>
-        <location filename="../AdminAuthorizesModel.cpp" line="74"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="75"/>
         <source>确认密码不能为空</source>
         <translation>The confirmation may not be empty</translation>
     </message>
     <message>
-        <location filename="../AdminAuthorizesModel.cpp" line="78"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="79"/>
         <source>密码错误                 </source>
         <translation>The password and its confirmation differ</translation>
     </message>
     <message>
-        <location filename="../AdminAuthorizesModel.cpp" line="155"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="147"/>
         <source>添加安全员</source>
         <translation>Add Security Administrator</translation>
     </message>
     <message>
-        <location filename="../AdminAuthorizesModel.cpp" line="156"/>
-        <location filename="../AdminAuthorizesUI.cpp" line="214"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="148"/>
+        <location filename="../AdminAuthorizesUI.cpp" line="206"/>
         <source>添加审计员</source>
         <translation>Add Auditor</translation>
     </message>
     <message>
-        <location filename="../AdminAuthorizesModel.cpp" line="158"/>
-        <location filename="../AdminAuthorizesUI.cpp" line="214"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="150"/>
+        <location filename="../AdminAuthorizesUI.cpp" line="206"/>
         <source>超级管理员不能添加审计员</source>
         <translation>The super administrator cannot add auditors</translation>
     </message>
     <message>
-        <location filename="../AdminAuthorizesModel.cpp" line="161"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="153"/>
         <source> 添加审计员失败,  最多可以添加10名审计员</source>
         <translation>The auditor was not added: there can be at most 10 auditors</translation>
     </message>
     <message>
-        <location filename="../AdminAuthorizesModel.cpp" line="163"/>
-        <location filename="../AdminAuthorizesModel.cpp" line="200"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="155"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="192"/>
         <source> 一名超级管理员只允许添加一名管理员</source>
         <translation>The super administrator may add only one security administrator</translation>
     </message>
     <message>
-        <location filename="../AdminAuthorizesModel.cpp" line="165"/>
-        <location filename="../AdminAuthorizesModel.cpp" line="202"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="157"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="194"/>
         <source> 添加安全员失败, 一名管理员最多可以添加另外两名安全员</source>
         <translation>The security administrator was not added: an administrator may add at most two others</translation>
     </message>
     <message>
-        <location filename="../AdminAuthorizesModel.cpp" line="171"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="163"/>
         <source>不能添加同名的安全员</source>
         <translation>A security administrator of this name exists already</translation>
     </message>
     <message>
-        <location filename="../AdminAuthorizesModel.cpp" line="172"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="164"/>
         <source>不能添加同名的审计员名</source>
         <translation>An auditor of this name exists already</translation>
     </message>
     <message>
-        <location filename="../AdminAuthorizesModel.cpp" line="174"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="166"/>
         <source>添加用户名</source>
         <translation>Add User Name</translation>
     </message>
     <message>
-        <location filename="../AdminAuthorizesModel.cpp" line="175"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="167"/>
         <source>安全员之间，审计员之间，安全员和审计员之间的名称不能相同 </source>
         <translation>Security administrators and auditors must all have different names</translation>
     </message>
     <message>
-        <location filename="../AdminAuthorizesModel.cpp" line="178"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="170"/>
         <source>  请输入用户名  </source>
         <translation>Enter the user name</translation>
     </message>
     <message>
-        <location filename="../AdminAuthorizesModel.cpp" line="180"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="172"/>
         <source>安全员用户名长度不能超过32个字符</source>
         <translation>The security administrator&apos;s user name may be at most 32 bytes long (a Chinese character takes 3)</translation>
     </message>
     <message>
-        <location filename="../AdminAuthorizesModel.cpp" line="181"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="173"/>
         <source>审计员用户名长度不能超过32个字符</source>
         <translation>The auditor&apos;s user name may be at most 32 bytes long (a Chinese character takes 3)</translation>
     </message>
     <message>
-        <location filename="../AdminAuthorizesModel.cpp" line="183"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="175"/>
         <source>用户名不能空字符</source>
         <translation>The user name may not be only blanks</translation>
     </message>
     <message>
-        <location filename="../AdminAuthorizesModel.cpp" line="198"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="190"/>
         <source>添加审计员失败</source>
         <translation>The auditor was not added</translation>
     </message>
     <message>
-        <location filename="../AdminAuthorizesModel.cpp" line="215"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="209"/>
         <source>修改密码</source>
         <translation>Change Password</translation>
     </message>
     <message>
-        <location filename="../AdminAuthorizesModel.cpp" line="217"/>
-        <location filename="../AdminAuthorizesModel.cpp" line="221"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="211"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="215"/>
         <source>修改密码失败                   </source>
         <translation>The password was not changed</translation>
     </message>
     <message>
-        <location filename="../AdminAuthorizesModel.cpp" line="222"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="217"/>
         <source>修改密码成功                  </source>
         <translation>The password was changed</translation>
     </message>
     <message>
-        <location filename="../AdminAuthorizesModel.cpp" line="230"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="225"/>
         <source>删除安全员</source>
         <translation>Delete Security Administrator</translation>
     </message>
     <message>
-        <location filename="../AdminAuthorizesModel.cpp" line="232"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="227"/>
         <source> 删除安全员失败, 列表中的最后一名安全员不能被删除</source>
         <translation>The security administrator was not deleted: the last one in the list cannot be deleted</translation>
     </message>
     <message>
-        <location filename="../AdminAuthorizesModel.cpp" line="234"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="229"/>
         <source> 登录的安全员账号不能删除自身账号</source>
         <translation>The security administrator was not deleted: the account logged in cannot delete itself</translation>
     </message>
     <message>
-        <location filename="../AdminAuthorizesModel.cpp" line="236"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="231"/>
         <source>删除审计员</source>
         <translation>Delete Auditor</translation>
     </message>
     <message>
-        <location filename="../AdminAuthorizesModel.cpp" line="237"/>
+        <location filename="../AdminAuthorizesModel.cpp" line="232"/>
         <source>删除审计员失败              </source>
         <translation>The auditor was not deleted</translation>
     </message>
@@ -142,17 +142,17 @@
 <context>
     <name>AdminAutitorDeleteUserDialog</name>
     <message>
-        <location filename="../AdminAutitorDeleteUserDialog.cpp" line="13"/>
+        <location filename="../AdminAutitorDeleteUserDialog.cpp" line="14"/>
         <source>删除用户</source>
         <translation>Delete User</translation>
     </message>
     <message>
-        <location filename="../AdminAutitorDeleteUserDialog.cpp" line="39"/>
+        <location filename="../AdminAutitorDeleteUserDialog.cpp" line="32"/>
         <source>删除审计员</source>
         <translation>Delete Auditor</translation>
     </message>
     <message>
-        <location filename="../AdminAutitorDeleteUserDialog.cpp" line="39"/>
+        <location filename="../AdminAutitorDeleteUserDialog.cpp" line="32"/>
         <source>删除安全员</source>
         <translation>Delete Security Administrator</translation>
     </message>
@@ -160,114 +160,142 @@
 <context>
     <name>AuditorMgnUI</name>
     <message>
+        <location filename="../AuditReports.cpp" line="38"/>
         <source>打印</source>
         <translation>Print</translation>
     </message>
     <message>
+        <location filename="../AuditReports.cpp" line="39"/>
         <source>复印</source>
         <translation>Copy</translation>
     </message>
     <message>
+        <location filename="../AuditReports.cpp" line="40"/>
         <source>扫描</source>
         <translation>Scan</translation>
     </message>
     <message>
+        <location filename="../AuditReports.cpp" line="41"/>
         <source>传真</source>
         <translation>Fax</translation>
     </message>
     <message>
+        <location filename="../AuditReports.cpp" line="42"/>
         <source>网络传真</source>
         <translation>Network fax</translation>
     </message>
     <message>
+        <location filename="../AuditReports.cpp" line="43"/>
         <source>报告页</source>
         <translation>Report page</translation>
     </message>
     <message>
+        <location filename="../AuditReports.cpp" line="70"/>
         <source>B5长边</source>
         <translation>B5 long edge</translation>
     </message>
     <message>
+        <location filename="../AuditReports.cpp" line="71"/>
         <source>B6长边</source>
         <translation>B6 long edge</translation>
     </message>
     <message>
+        <location filename="../AuditReports.cpp" line="75"/>
         <source>自定义</source>
         <translation>Custom</translation>
     </message>
     <message>
+        <location filename="../AuditReports.cpp" line="83"/>
         <source>超级管理员</source>
         <translation>Super administrator</translation>
     </message>
     <message>
+        <location filename="../AuditReports.cpp" line="84"/>
         <source>管理员</source>
         <translation>Administrator</translation>
     </message>
     <message>
+        <location filename="../AuditReports.cpp" line="85"/>
         <source>审计员</source>
         <translation>Auditor</translation>
     </message>
     <message>
+        <location filename="../AuditReports.cpp" line="88"/>
         <source>未知用户</source>
         <translation>Unknown user</translation>
     </message>
     <message>
+        <location filename="../AuditReports.cpp" line="93"/>
         <source>打开</source>
         <translation>On</translation>
     </message>
     <message>
+        <location filename="../AuditReports.cpp" line="93"/>
         <source>关掉</source>
         <translation>Off</translation>
     </message>
     <message>
+        <location filename="../AuditReports.cpp" line="122"/>
         <source>完成</source>
         <translation>Completed</translation>
     </message>
     <message>
+        <location filename="../AuditReports.cpp" line="123"/>
         <source>取消</source>
         <translation>Cancelled</translation>
     </message>
     <message>
+        <location filename="../AuditReports.cpp" line="111"/>
         <source>时间,文印类别,端口,用户名,文档名,纸型,页数,结果</source>
         <translation>Time,Job kind,Port,User name,Document name,Paper,Pages,Result</translation>
     </message>
     <message>
+        <location filename="../AuditReports.cpp" line="113"/>
         <source>设备权限, 用户权限, 复印权限</source>
         <translation>Machine whitelist, User whitelist, Copy function</translation>
     </message>
     <message>
+        <location filename="../AuditReports.cpp" line="115"/>
         <source>登录时间, 登录用户, 登录权限</source>
         <translation>Login time, User, Role</translation>
     </message>
     <message>
+        <location filename="../AuditReports.cpp" line="267"/>
         <source>从打印机读取日志失败，报告没有保存</source>
         <translation>Reading the log from the printer failed; the report was not saved</translation>
     </message>
     <message>
+        <location filename="../AuditReports.cpp" line="269"/>
         <source>写文件失败，报告没有保存</source>
         <translation>Writing the file failed; the report was not saved</translation>
     </message>
     <message>
+        <location filename="../AuditorMgnUI.cpp" line="40"/>
         <source>时间</source>
         <translation>Time</translation>
     </message>
     <message>
+        <location filename="../AuditorMgnUI.cpp" line="40"/>
         <source>用户名</source>
         <translation>User name</translation>
     </message>
     <message>
+        <location filename="../AuditorMgnUI.cpp" line="40"/>
         <source>计算机名</source>
         <translation>Computer</translation>
     </message>
     <message>
+        <location filename="../AuditorMgnUI.cpp" line="59"/>
         <source>打印日志</source>
         <translation>Print Log</translation>
     </message>
     <message>
+        <location filename="../AuditorMgnUI.cpp" line="59"/>
         <source>读FW文件错误!</source>
         <translation>Reading the printer&apos;s log failed!</translation>
     </message>
     <message>
+        <location filename="../AuditorMgnUI.cpp" line="121"/>
         <source>保存文件</source>
         <translation>Save File</translation>
     </message>
@@ -275,23 +303,24 @@
 <context>
     <name>ChangePasswordDialog</name>
     <message>
-        <location filename="../ChangePasswordDialog.cpp" line="15"/>
-        <location filename="../ChangePasswordDialog.cpp" line="58"/>
+        <location filename="../ChangePasswordDialog.cpp" line="17"/>
+        <location filename="../ChangePasswordDialog.cpp" line="52"/>
         <source>密码修改</source>
         <translation>Change Password</translation>
     </message>
     <message>
-        <location filename="../ChangePasswordDialog.cpp" line="63"/>
+        <location filename="../OwnPasswordChange.cpp" line="56"/>
         <source>请输入新密码</source>
         <translation>Enter the new password</translation>
     </message>
     <message>
-        <location filename="../ChangePasswordDialog.cpp" line="66"/>
+        <location filename="../OwnPasswordChange.cpp" line="60"/>
         <source>请输入确认密码</source>
         <translation>Enter the confirmation</translation>
     </message>
     <message>
-        <location filename="../ChangePasswordDialog.cpp" line="68"/>
+        <location filename="../OwnPasswordChange.cpp" line="64"/>
+        <location filename="../cli/main.cpp" line="69"/>
         <source>输入的新密码和确认密码不相同</source>
         <translation>The new password and its confirmation differ</translation>
     </message>
@@ -299,12 +328,12 @@
 <context>
     <name>DeviceAuthorizesUI</name>
     <message>
-        <location filename="../DeviceAuthorizesUI.cpp" line="38"/>
+        <location filename="../DeviceAuthorizesUI.cpp" line="35"/>
         <source>搜索设备名</source>
         <translation>Search PC ID</translation>
     </message>
     <message>
-        <location filename="../DeviceAuthorizesUI.cpp" line="39"/>
+        <location filename="../DeviceAuthorizesUI.cpp" line="36"/>
         <source>电脑设备号（PC ID）</source>
         <translation>PC ID</translation>
     </message>
@@ -397,36 +426,39 @@
 <context>
     <name>FingerprinterToolDialog</name>
     <message>
-        <location filename="../FingerprinterToolDialog.cpp" line="97"/>
+        <location filename="../FingerprinterToolDialog.cpp" line="94"/>
         <location filename="../LoginInput.cpp" line="18"/>
+        <location filename="../cli/main.cpp" line="130"/>
         <source>不能找到打印机</source>
         <translation>No printer found</translation>
     </message>
     <message>
-        <location filename="../FingerprinterToolDialog.cpp" line="107"/>
-        <location filename="../FingerprinterToolDialog.cpp" line="127"/>
+        <location filename="../FingerprinterToolDialog.cpp" line="104"/>
+        <location filename="../FingerprinterToolDialog.cpp" line="124"/>
+        <location filename="../FingerprinterToolDialog.cpp" line="157"/>
         <location filename="../FingerprinterToolDialog.cpp" line="160"/>
-        <location filename="../FingerprinterToolDialog.cpp" line="163"/>
         <source>登录</source>
         <translation>Log In</translation>
     </message>
     <message>
-        <location filename="../FingerprinterToolDialog.cpp" line="147"/>
+        <location filename="../FingerprinterToolDialog.cpp" line="144"/>
+        <location filename="../cli/AdminSession.cpp" line="67"/>
         <source>指令发送失败，此帐户无法登陆!</source>
         <translation>A command could not be sent; this account cannot log in!</translation>
     </message>
     <message>
-        <location filename="../FingerprinterToolDialog.cpp" line="160"/>
+        <location filename="../FingerprinterToolDialog.cpp" line="157"/>
+        <location filename="../cli/AdminSession.cpp" line="57"/>
         <source>登录失败           </source>
         <translation>Login failed</translation>
     </message>
     <message>
-        <location filename="../FingerprinterToolDialog.cpp" line="163"/>
+        <location filename="../FingerprinterToolDialog.cpp" line="160"/>
         <source>3次登录失败(密码或用户名错误)，已计入日志</source>
         <translation>Three failed logins (wrong user name or password); this has been logged</translation>
     </message>
     <message>
-        <location filename="../FingerprinterToolDialog.cpp" line="166"/>
+        <location filename="../FingerprinterToolDialog.cpp" line="163"/>
         <source>打开文件</source>
         <translation>Open File</translation>
     </message>
@@ -436,32 +468,32 @@
         <translation>Enter the user name</translation>
     </message>
     <message>
-        <location filename="../LoginInput.cpp" line="22"/>
+        <location filename="../LoginInput.cpp" line="24"/>
         <source>用户名长度不能超过32个字符</source>
         <translation>The user name must not exceed 32 characters</translation>
     </message>
     <message>
-        <location filename="../LoginInput.cpp" line="24"/>
+        <location filename="../LoginInput.cpp" line="26"/>
         <source>用户名不能空字符</source>
         <translation>The user name must not be blank</translation>
     </message>
     <message>
-        <location filename="../LoginInput.cpp" line="26"/>
+        <location filename="../LoginInput.cpp" line="28"/>
         <source>请输入密码</source>
         <translation>Enter the password</translation>
     </message>
     <message>
-        <location filename="../LoginInput.cpp" line="28"/>
+        <location filename="../LoginInput.cpp" line="30"/>
         <source>密码长度不能超过16个字符</source>
         <translation>The password must not exceed 16 characters</translation>
     </message>
     <message>
-        <location filename="../LoginSequence.cpp" line="29"/>
+        <location filename="../CommandFailure.cpp" line="19"/>
         <source>打印机正在使用中，请稍后再试</source>
         <translation>The printer is in use. Please try again later</translation>
     </message>
     <message>
-        <location filename="../LoginSequence.cpp" line="30"/>
+        <location filename="../CommandFailure.cpp" line="20"/>
         <source>无法连接打印机，请检查打印机的连接和电源</source>
         <translation>The printer cannot be reached. Check its connection and power</translation>
     </message>
@@ -533,10 +565,12 @@
 <context>
     <name>OpenClose</name>
     <message>
+        <location filename="../OpenClose.cpp" line="13"/>
         <source>开启</source>
         <translation>On</translation>
     </message>
     <message>
+        <location filename="../OpenClose.cpp" line="15"/>
         <source>关闭</source>
         <translation>Off</translation>
     </message>
@@ -544,17 +578,18 @@
 <context>
     <name>OwnPasswordPanel</name>
     <message>
-        <location filename="../PasswordChangeUI.cpp" line="43"/>
+        <location filename="../PasswordChangeUI.cpp" line="39"/>
         <source>修改密码</source>
         <translation>Change Password</translation>
     </message>
     <message>
-        <location filename="../PasswordChangeUI.cpp" line="51"/>
+        <location filename="../PasswordChangeUI.cpp" line="47"/>
+        <location filename="../cli/AdminCommands.cpp" line="280"/>
         <source>修改密码失败       </source>
         <translation>The password could not be changed</translation>
     </message>
     <message>
-        <location filename="../PasswordChangeUI.cpp" line="54"/>
+        <location filename="../PasswordChangeUI.cpp" line="50"/>
         <source>修改密码成功       </source>
         <translation>The password has been changed</translation>
     </message>
@@ -562,7 +597,7 @@
 <context>
     <name>PCInfoDialog</name>
     <message>
-        <location filename="../PCInfoDialog.cpp" line="14"/>
+        <location filename="../PCInfoDialog.cpp" line="15"/>
         <source> 详细信息</source>
         <translation>Details</translation>
     </message>
@@ -646,10 +681,12 @@
 <context>
     <name>SecurityFuncSettingUI</name>
     <message>
+        <location filename="../SecurityFuncSettingUI.cpp" line="91"/>
         <source>安全功能设置</source>
         <translation>Security Functions</translation>
     </message>
     <message>
+        <location filename="../SecurityFuncSettingUI.cpp" line="91"/>
         <source>设置失败，安全功能保持原状</source>
         <translation>The printer did not take the change; the security function stays as it was</translation>
     </message>
@@ -657,20 +694,23 @@
 <context>
     <name>SelectionFunctionDialog</name>
     <message>
+        <location filename="../RoleFunctions.cpp" line="22"/>
+        <location filename="../RoleFunctions.cpp" line="27"/>
         <source>只有审计员可以使用此功能</source>
         <translation>Only the auditor can use this function</translation>
     </message>
     <message>
+        <location filename="../RoleFunctions.cpp" line="31"/>
         <source>审计员不能使用此功能</source>
         <translation>The auditor cannot use this function</translation>
     </message>
     <message>
-        <location filename="../SelectionFunctionDialog.cpp" line="49"/>
+        <location filename="../RoleFunctions.cpp" line="37"/>
         <source>安全管理工具</source>
         <translation>Security Management Tool</translation>
     </message>
     <message>
-        <location filename="../SelectionFunctionDialog.cpp" line="49"/>
+        <location filename="../RoleFunctions.cpp" line="23"/>
         <source>超级管理员不能使用此功能</source>
         <translation>The super administrator cannot use this function</translation>
     </message>
@@ -678,7 +718,7 @@
 <context>
     <name>SelectionWindow</name>
     <message>
-        <location filename="../SelectionWindow.cpp" line="42"/>
+        <location filename="../SelectionWindow.cpp" line="39"/>
         <source>安全管理工具</source>
         <translation>Security Management Tool</translation>
     </message>
@@ -972,7 +1012,7 @@
     <name>WhitelistPanel</name>
     <message>
         <location filename="../WhitelistModel.cpp" line="340"/>
-        <location filename="../WhitelistPanel.cpp" line="232"/>
+        <location filename="../WhitelistPanel.cpp" line="228"/>
         <source>保存文件</source>
         <translation>Save File</translation>
     </message>
@@ -983,7 +1023,7 @@
     </message>
     <message>
         <location filename="../WhitelistModel.cpp" line="374"/>
-        <location filename="../WhitelistPanel.cpp" line="243"/>
+        <location filename="../WhitelistPanel.cpp" line="239"/>
         <source>打开文件</source>
         <translation>Open File</translation>
     </message>
@@ -1034,32 +1074,32 @@
         <translation>Line %1: %2; the import stopped there</translation>
     </message>
     <message>
-        <location filename="../WhitelistModel.cpp" line="473"/>
+        <location filename="../WhitelistModel.cpp" line="475"/>
         <source>文件中没有白名单</source>
         <translation>The file holds no whitelist entries</translation>
     </message>
     <message>
-        <location filename="../WhitelistModel.cpp" line="474"/>
+        <location filename="../WhitelistModel.cpp" line="476"/>
         <source>已导入%1项，已在列表中%2项，有错误的行%3行</source>
         <translation>%1 imported, %2 already listed, %3 lines with errors</translation>
     </message>
     <message>
-        <location filename="../WhitelistModel.cpp" line="481"/>
+        <location filename="../WhitelistModel.cpp" line="483"/>
         <source>读文件(格式)错误!</source>
         <translation>File format errors:</translation>
     </message>
     <message>
-        <location filename="../WhitelistModel.cpp" line="484"/>
+        <location filename="../WhitelistModel.cpp" line="486"/>
         <source>……另有%1行未导入</source>
         <translation>... and %1 more lines not imported</translation>
     </message>
     <message>
-        <location filename="../WhitelistModel.cpp" line="486"/>
+        <location filename="../WhitelistModel.cpp" line="488"/>
         <source>导入文件</source>
         <translation>Import File</translation>
     </message>
     <message>
-        <location filename="../WhitelistPanel.cpp" line="68"/>
+        <location filename="../WhitelistPanel.cpp" line="64"/>
         <source>日期时间</source>
         <translation>Date and time</translation>
     </message>
@@ -1067,6 +1107,7 @@
 <context>
     <name>zeltrak-admin</name>
     <message>
+        <location filename="../cli/AdminOptions.cpp" line="82"/>
         <source>用法: zeltrak-admin [选项] 命令 [参数]
 打印机: -p, --printer 队列 | --uri URI | --all
 登录: -u, --user 用户名; --password-fd N | --password-file 文件 (否则在终端输入)
@@ -1099,114 +1140,143 @@ Exit status: 0 done, 1 refused by the printer, 2 bad arguments, 3 printer unreac
 </translation>
     </message>
     <message>
+        <location filename="../cli/Secret.cpp" line="50"/>
         <source>不能打开密码文件 %1：%2</source>
         <translation>Cannot open the password file %1: %2</translation>
     </message>
     <message>
+        <location filename="../cli/Secret.cpp" line="57"/>
         <source>密码文件 %1 不是普通文件</source>
         <translation>The password file %1 is not a regular file</translation>
     </message>
     <message>
+        <location filename="../cli/Secret.cpp" line="59"/>
         <source>密码文件 %1 必须属于当前用户且权限为 0600</source>
         <translation>The password file %1 must belong to you and have mode 0600</translation>
     </message>
     <message>
+        <location filename="../cli/Secret.cpp" line="61"/>
         <source>不能读取密码文件 %1</source>
         <translation>Cannot read the password file %1</translation>
     </message>
     <message>
+        <location filename="../cli/Secret.cpp" line="72"/>
         <source>没有终端可以输入密码，请用 --password-fd 或 --password-file</source>
         <translation>No terminal to ask for the password: use --password-fd or --password-file</translation>
     </message>
     <message>
+        <location filename="../cli/Secret.cpp" line="91"/>
         <source>不能从终端读取密码</source>
         <translation>Cannot read the password from the terminal</translation>
     </message>
     <message>
+        <location filename="../cli/Secret.cpp" line="104"/>
         <source>不能从描述符 %1 读取密码</source>
         <translation>Cannot read the password from descriptor %1</translation>
     </message>
     <message>
+        <location filename="../cli/AdminOptions.cpp" line="152"/>
         <source>描述符必须是非负整数</source>
         <translation>A descriptor must be a number of 0 or more</translation>
     </message>
     <message>
+        <location filename="../cli/AdminOptions.cpp" line="155"/>
         <source>密码只能有一个来源</source>
         <translation>A password can come from one source only</translation>
     </message>
     <message>
+        <location filename="../cli/AdminOptions.cpp" line="158"/>
         <source>请用 --printer、--uri 或 --all 中的一个指定打印机</source>
         <translation>Name the printer with one of --printer, --uri or --all</translation>
     </message>
     <message>
+        <location filename="../cli/AdminOptions.cpp" line="160"/>
         <source>请用 --user 指定用户名</source>
         <translation>Name the user with --user</translation>
     </message>
     <message>
+        <location filename="../cli/AdminOptions.cpp" line="164"/>
         <source>未知的命令</source>
         <translation>Unknown command</translation>
     </message>
     <message>
+        <location filename="../cli/AdminOptions.cpp" line="167"/>
         <source>命令的参数数目不对</source>
         <translation>Wrong number of arguments for the command</translation>
     </message>
     <message>
+        <location filename="../cli/AdminOptions.cpp" line="169"/>
         <source>这个命令不需要新密码</source>
         <translation>This command takes no new password</translation>
     </message>
     <message>
+        <location filename="../cli/AdminOptions.cpp" line="171"/>
         <source>这个命令不写报表文件</source>
         <translation>This command writes no report file</translation>
     </message>
     <message>
+        <location filename="../cli/AdminOptions.cpp" line="175"/>
         <source>--kind 只用于 accounts，值为 admin 或 auditor</source>
         <translation>--kind is for accounts only, with admin or auditor</translation>
     </message>
     <message>
+        <location filename="../cli/AdminOptions.cpp" line="177"/>
         <source>--cpu-id 只用于 machines</source>
         <translation>--cpu-id is for machines only</translation>
     </message>
     <message>
+        <location filename="../cli/AdminOptions.cpp" line="181"/>
         <source>switches set 需要功能名和 on 或 off</source>
         <translation>switches set needs a function name and on or off</translation>
     </message>
     <message>
+        <location filename="../cli/AdminSession.cpp" line="41"/>
         <source>不能建立临时文件夹</source>
         <translation>Cannot make a temporary folder</translation>
     </message>
     <message>
+        <location filename="../cli/AdminSession.cpp" line="96"/>
         <source>（打印机状态 %1）</source>
         <translation> (printer status %1)</translation>
     </message>
     <message>
+        <location filename="../cli/AdminCommands.cpp" line="95"/>
         <source>列表中没有帐户 %1</source>
         <translation>No account %1 in the list</translation>
     </message>
     <message>
+        <location filename="../cli/AdminCommands.cpp" line="134"/>
         <source>名称不能为空</source>
         <translation>The name may not be empty</translation>
     </message>
     <message>
+        <location filename="../cli/AdminCommands.cpp" line="144"/>
+        <location filename="../cli/AdminCommands.cpp" line="154"/>
         <source>列表中没有 %1</source>
         <translation>%1 is not in the list</translation>
     </message>
     <message>
+        <location filename="../cli/AdminCommands.cpp" line="200"/>
         <source>设置安全功能失败</source>
         <translation>Switching the security function failed</translation>
     </message>
     <message>
+        <location filename="../cli/AdminCommands.cpp" line="227"/>
         <source>读取审计日志失败</source>
         <translation>Reading the audit log failed</translation>
     </message>
     <message>
+        <location filename="../cli/main.cpp" line="60"/>
         <source>新密码: </source>
         <translation>New password: </translation>
     </message>
     <message>
+        <location filename="../cli/main.cpp" line="65"/>
         <source>确认新密码: </source>
         <translation>Confirm the new password: </translation>
     </message>
     <message>
+        <location filename="../cli/main.cpp" line="109"/>
         <source>密码: </source>
         <translation>Password: </translation>
     </message>
