@@ -135,7 +135,7 @@ TEST_F(EngineQuality, ColourPlanesDoNotBeatBelow40Lpi) {
     for (int set = 0; set < 2; ++set)
         for (const Tint& t : tints) {
             SCOPED_TRACE(testing::Message() << (set ? "gradation " : "standard ") << t.r << "," << t.g << "," << t.b);
-            const Planes p = flat(576, 576, true, t.r, t.g, t.b, jobAt(600, set ? KOLRIS_SCREEN_GRADATION : 0u));
+            const Planes p = flat(576, 576, true, t.r, t.g, t.b, jobAt(600, set ? unsigned(KOLRIS_SCREEN_GRADATION) : 0u));
             const Peak peak = lowFrequencyPeak(p, {32, 32, 512, 512}, 600, 40.0);
             EXPECT_LE(peak.dL, t.most[set]) << "at " << peak.lpi << " lpi";
         }
