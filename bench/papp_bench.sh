@@ -21,13 +21,9 @@ pages=10
 
 die() { echo "papp_bench: $*" >&2; exit 2; }
 
-if [ -n "${ZELTRAK_BUILD:-}" ]; then
-    build=$(cd "$ZELTRAK_BUILD" && pwd)
-elif [ -x "$here/../papp/zeltrak-printer-app" ]; then
-    build=$(cd "$here/.." && pwd)
-else
-    die "no build found next to $here; set ZELTRAK_BUILD to a build directory"
-fi
+# shellcheck source=papp_stage.sh
+. "$here/papp_stage.sh"
+papp_stage_build
 filter=$build/filter/zeltrakfilter
 ppd=$build/ppd/$driver.ppd
 for f in "$filter" "$ppd" "$content"; do
@@ -35,8 +31,6 @@ for f in "$filter" "$ppd" "$content"; do
 done
 for t in gs cupsfilter; do command -v "$t" >/dev/null || die "$t is not installed"; done
 [[ $runs =~ ^[1-9][0-9]*$ ]] || die "BENCH_RUNS must be a positive number"
-# shellcheck source=papp_stage.sh
-. "$here/papp_stage.sh"
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")
 
 mkdir -p "$work/out"

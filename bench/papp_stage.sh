@@ -3,6 +3,8 @@
 # zeltrak-printer-app's server with one printer on it, all under a work
 # folder and stopped when the script exits.
 #
+#   papp_stage_build               sets build: $ZELTRAK_BUILD, or the build
+#                                  tree this copy lives in
 #   papp_stage_start BUILD WORK DRIVER PRINTER [SIMULATOR ARGUMENTS...]
 #
 # BUILD is a build configured with -DZELTRAK_TEST_ROOT=ON. Afterwards
@@ -11,6 +13,18 @@
 # The caller's `die MESSAGE` reports a failure.
 
 papp_stage_pids=()
+
+papp_stage_build() {
+    local here
+    here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+    if [ -n "${ZELTRAK_BUILD:-}" ]; then
+        build=$(cd "$ZELTRAK_BUILD" && pwd)
+    elif [ -x "$here/../papp/zeltrak-printer-app" ]; then
+        build=$(cd "$here/.." && pwd)
+    else
+        die "no build found next to $here; set ZELTRAK_BUILD to a build directory"
+    fi
+}
 
 papp_stage_stop() {
     local p

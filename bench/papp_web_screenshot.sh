@@ -16,16 +16,10 @@ printer=Office-Colour
 
 die() { echo "papp_web_screenshot: $*" >&2; exit 2; }
 
-if [ -n "${ZELTRAK_BUILD:-}" ]; then
-    build=$(cd "$ZELTRAK_BUILD" && pwd)
-elif [ -x "$here/../papp/zeltrak-printer-app" ]; then
-    build=$(cd "$here/.." && pwd)
-else
-    die "no build found next to $here; set ZELTRAK_BUILD to a build directory"
-fi
-for t in chromium ipptool; do command -v "$t" >/dev/null || die "$t is not installed"; done
 # shellcheck source=papp_stage.sh
 . "$here/papp_stage.sh"
+papp_stage_build
+for t in chromium ipptool; do command -v "$t" >/dev/null || die "$t is not installed"; done
 
 mkdir -p "$out"
 work=$(mktemp -d)
