@@ -12,7 +12,9 @@
 # circle, gray ramps and gray text) through the build's zeltrakfilter with
 # each library and keeps zeltrak-jobdump's page previews beside the crops,
 # when the build (-DZELTRAK_TEST_ROOT=ON) has the filter, zeltrak-jobdump and
-# the PPDs, and gs and cupsfilter are installed.
+# the PPDs, and gs and cupsfilter are installed. With the same tools it prints
+# a page of 6 pt text and thin lines (zeltrak-filter-quality) in each toner
+# mode and sets the printed K plane against the raster.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 tool=${ZELTRAK_QUALITY_TOOL:-$here/zeltrak-print-quality}
@@ -36,16 +38,52 @@ if [ -x "$build/filter/zeltrakfilter" ] && [ -x "$build/sim/jobstream/zeltrak-jo
     [ -s "$raster" ] && previews=1
 fi
 
-# Prints the sample raster with engine library $1 into folder $2.
-preview() {
-    local lib=$1 dir=$2 root=$2/root
+# The text and lines page, as an 8-bit gray raster.
+textTool=$build/bench/zeltrak-filter-quality
+textRaster=$out/text.ras
+if [ $previews = 1 ] && [ -x "$textTool" ] && [ ! -s "$textRaster" ]; then
+    "$textTool" page "$out/text.ps" &&
+        gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile="$out/text.pdf" "$out/text.ps" &&
+        cupsfilter -p "$ppd" -m application/vnd.cups-raster -o ColorModel=Gray "$out/text.pdf" \
+            > "$textRaster" 2> "$out/text.log" || rm -f "$textRaster"
+fi
+
+# Prints raster $3 with engine library $1 and job options $4 into job file $2.
+print_with() {
+    local lib=$1 job=$2 root=$2.root
     mkdir -p "$root/usr/lib" "$root/tmp"
     ln -sf "${lib:-$build/engine/libzeltrakcl.so}" "$root/usr/lib/libzeltrakcl.so"
     ZELTRAK_ROOT=$root TMPDIR=$root/tmp PPD=$ppd DEVICE_URI=socket://127.0.0.1:9100 \
-        "$build/filter/zeltrakfilter" 1 quality sample 1 ColorModel=RGB "$raster" > "$dir/sample.job" 2> "$dir/sample.err" &&
+        "$build/filter/zeltrakfilter" 1 quality sample 1 "$4" "$3" > "$job" 2> "$job.err"
+    local rc=$?
+    rm -rf "$root"
+    return $rc
+}
+
+# Prints the sample raster with engine library $1 into folder $2.
+preview() {
+    local lib=$1 dir=$2
+    print_with "$lib" "$dir/sample.job" "$raster" ColorModel=RGB &&
         "$build/sim/jobstream/zeltrak-jobdump" --quiet --png "$dir" "$dir/sample.job" ||
-        echo "preview failed (see $dir/sample.err)"
-    rm -rf "$root" "$dir/sample.job"
+        echo "preview failed (see $dir/sample.job.err)"
+    rm -f "$dir/sample.job"
+}
+
+# Prints the text and lines page with engine library $1 in each toner mode
+# and measures it; crops text-mode*.pgm in folder $2.
+text_report() {
+    local lib=$1 dir=$2 mode
+    echo
+    echo "## 6 pt text and thin lines through zeltrakfilter (600 dpi gray page; lines: length inked)"
+    for mode in 0 1 2 3; do
+        echo "### toner mode $mode"
+        mkdir -p "$dir/planes"
+        print_with "$lib" "$dir/text.job" "$textRaster" "ColorModel=Gray TonerMode=$mode" &&
+            "$build/sim/jobstream/zeltrak-jobdump" --quiet --planes "$dir/planes" "$dir/text.job" &&
+            "$textTool" measure "$textRaster" "$dir/planes/page1-K.pbm" "$dir/text-mode$mode.pgm" ||
+            echo "text page failed (see $dir/text.job.err)"
+        rm -rf "$dir/planes" "$dir/text.job"
+    done
 }
 
 libs=("$@")
@@ -59,10 +97,11 @@ for lib in "${libs[@]}"; do
     echo "# engine $n: ${lib:-the build engine}" | tee "$dir/report.txt"
     ZELTRAK_ENGINE=$lib "$tool" "$dir" | tee -a "$dir/report.txt"
     [ $previews = 1 ] && preview "$lib" "$dir"
+    [ -s "$textRaster" ] && text_report "$lib" "$dir" | tee -a "$dir/report.txt"
     if command -v pnmtopng >/dev/null; then
-        for f in "$dir"/*.ppm; do
+        for f in "$dir"/*.ppm "$dir"/*.pgm; do
             [ -e "$f" ] || continue
-            pnmtopng "$f" >"${f%.ppm}.png" && rm -f "$f"
+            pnmtopng "$f" >"${f%.*}.png" && rm -f "$f"
         done
     fi
 done

@@ -78,8 +78,9 @@ inline void putBit(uint8_t* out, int x, bool on) {
     out[x >> 3] = on ? uint8_t(out[x >> 3] | mask) : uint8_t(out[x >> 3] & ~mask);
 }
 
-// A thin stroke whose level reaches this prints at least one pixel in every
-// row it crosses (about 38 %).
+// A thin stroke whose level (before toner saving, so that gray text stays
+// whole when saving) reaches this prints at least one pixel in every row it
+// crosses (about 38 %).
 constexpr int kThinFloor = 96;
 // Features this dark (level before toner saving) keep solid edges when
 // saving toner.
@@ -214,7 +215,7 @@ void PrintConverter::refine(const uint8_t* values, const uint8_t* above, bool gr
                 inked |= on;
                 putBit(out, i, on);
             }
-            if (!inked && level[values[darkest]] >= kThinFloor) putBit(out, darkest, true);
+            if (!inked && full[values[darkest]] >= kThinFloor) putBit(out, darkest, true);
         }
         if (!thin && above) {
             // Where the page line kReach lines up was white, a horizontal
@@ -230,7 +231,7 @@ void PrintConverter::refine(const uint8_t* values, const uint8_t* above, bool gr
                     continue;
                 }
                 const uint8_t l = level[values[i]];
-                if (above[i] == white && l >= kThinFloor && !(tonerSave_ && full[values[i]] >= kDarkLevel)) {
+                if (above[i] == white && full[values[i]] >= kThinFloor && !(tonerSave_ && full[values[i]] >= kDarkLevel)) {
                     const int t = odd ? 255 - kDispersed[i & 15] : kDispersed[i & 15];
                     putBit(out, i, l > t);
                 }
@@ -242,7 +243,10 @@ void PrintConverter::refine(const uint8_t* values, const uint8_t* above, bool gr
             // other page line is solid up to half the saved level, the lines
             // between take the rest, dispersed. So whichever line a feature
             // ends on, its top and bottom edges are inked along their length
-            // within one pixel; the edges along the line stay solid.
+            // within one pixel; the edges along the line stay solid. Under a
+            // white line (kReach up) lie a top edge or a horizontal line no
+            // higher than kReach: solid, or a hairline on a thinned line
+            // would print an eighth of its length.
             const bool odd = (pageLine & 1) != 0;
             const long turn = 7 * (pageLine >> 1);  // scatters the dispersed pixels from line pair to line pair
             for (int i = start; i < end;) {
@@ -254,7 +258,7 @@ void PrintConverter::refine(const uint8_t* values, const uint8_t* above, bool gr
                 while (e < end && full[values[e]] >= kDarkLevel) ++e;
                 for (int k = i; k < e; ++k) {
                     const int twice = 2 * level[values[k]] - (odd ? 255 : 0);
-                    putBit(out, k, twice > kDispersed[(k + turn) & 15]);
+                    putBit(out, k, twice > kDispersed[(k + turn) & 15] || (above && above[k] == white));
                 }
                 for (int k = i; k < std::min(e, i + edge_); ++k) putBit(out, k, true);
                 for (int k = std::max(i, e - edge_); k < e; ++k) putBit(out, k, true);

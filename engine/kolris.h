@@ -130,13 +130,14 @@ static_assert(offsetof(KolrisParam, outputMode) == 64);
 // Thin features: a run of non-white pixels along a line no wider than two
 // screen periods (a stroke, a thin line, small text) is not screened but
 // spread along the line (error diffusion from a phase that varies by row),
-// and prints at least one pixel per row when its level reaches 38 %.
+// and prints at least one pixel per row when its level before toner
+// saving reaches 38 % (so gray text stays whole when saving toner).
 // An instance also keeps the page line 4 lines up (its own earlier line when
 // lanes is 1, 2 or 4 and its lines came in order, white paper above the
 // first lines; with other lane counts it does without, so their output may
-// differ from one lane's): a pixel of 38 % or more whose pixel 4
-// lines up was white lies within 4 lines under a horizontal edge or is part
-// of a horizontal line, and takes a dispersed pattern (thresholds 8..248
+// differ from one lane's): a pixel of 38 % or more (before toner saving)
+// whose pixel 4 lines up was white lies within 4 lines under a horizontal
+// edge or is part of a horizontal line, and takes a dispersed pattern (thresholds 8..248
 // in a bit-reversed order of 16 along the line, mirrored on odd lines)
 // instead of the clustered dot. Horizontal lines 2 pixels high or more are
 // inked along their whole length from half-tone on; a 1-pixel line prints
@@ -148,7 +149,10 @@ static_assert(offsetof(KolrisParam, outputMode) == 64);
 // 1200 dpi; inside they print in lines: every other page line solid up to
 // half the saved coverage, the lines between take the rest dispersed. So
 // the top and bottom edges of text are inked along their length within
-// one pixel of the edge, whichever line the edge falls on.
+// one pixel of the edge, whichever line the edge falls on. The 4 lines under
+// a white line (see above) stay solid: a black hairline or the top of a
+// stroke there cannot be told apart, and thinned a hairline would print an
+// eighth of its length; small text therefore saves less than large areas.
 //
 // Scan conversion (outputMode 1, 8, 24): the input line width is `width`
 // pixels; the output has (width * scaleX + 5000) / 10000 pixels per line

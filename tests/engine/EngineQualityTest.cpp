@@ -145,29 +145,34 @@ TEST_F(EngineQuality, ColourPlanesDoNotBeatBelow40Lpi) {
 }
 
 TEST_F(EngineQuality, ThinGrayLinesInkEveryRow) {
-    // Vertical lines of 1, 2 and 3 pixels at 50 % gray, on gray and RGB pages.
+    // Vertical lines of 1, 2 and 3 pixels at 50 % gray, on gray and RGB
+    // pages, normal and saving the most toner (which once left 1 and 2 pixel
+    // lines, gray text's stems, 38 and 74 % of their rows).
     for (int dpi : {600, 1200})
-        for (bool rgb : {false, true}) {
-            SCOPED_TRACE(testing::Message() << dpi << " dpi, " << (rgb ? "rgb" : "gray"));
-            Page page(256, 128, rgb);
-            const int at[3] = {20, 100, 180};
-            for (int y = 0; y < page.height; ++y)
-                for (int w = 1; w <= 3; ++w)
-                    for (int dx = 0; dx < w; ++dx) {
-                        uint8_t* px = page.line(y) + (rgb ? 3 : 1) * (at[w - 1] + dx);
-                        for (int c = 0; c < (rgb ? 3 : 1); ++c) px[c] = 128;
+        for (bool rgb : {false, true})
+            for (int mode : {0, 3}) {
+                SCOPED_TRACE(testing::Message() << dpi << " dpi, " << (rgb ? "rgb" : "gray") << ", toner mode " << mode);
+                Page page(256, 128, rgb);
+                const int at[3] = {20, 100, 180};
+                for (int y = 0; y < page.height; ++y)
+                    for (int w = 1; w <= 3; ++w)
+                        for (int dx = 0; dx < w; ++dx) {
+                            uint8_t* px = page.line(y) + (rgb ? 3 : 1) * (at[w - 1] + dx);
+                            for (int c = 0; c < (rgb ? 3 : 1); ++c) px[c] = 128;
+                        }
+                Job job = jobAt(dpi);
+                job.tonerMode = mode;
+                const Planes p = print(page, job);
+                for (int w = 1; w <= 3; ++w) {
+                    int empty = 0;
+                    for (int y = 0; y < page.height; ++y) {
+                        bool any = false;
+                        for (int dx = 0; dx < w; ++dx) any |= pixel(p, 'K', at[w - 1] + dx, y);
+                        empty += !any;
                     }
-            const Planes p = print(page, jobAt(dpi));
-            for (int w = 1; w <= 3; ++w) {
-                int empty = 0;
-                for (int y = 0; y < page.height; ++y) {
-                    bool any = false;
-                    for (int dx = 0; dx < w; ++dx) any |= pixel(p, 'K', at[w - 1] + dx, y);
-                    empty += !any;
+                    EXPECT_EQ(empty, 0) << w << " px";
                 }
-                EXPECT_EQ(empty, 0) << w << " px";
             }
-        }
 }
 
 TEST_F(EngineQuality, TonerSavingKeepsTheEdgesOfBlackStrokes) {
@@ -273,4 +278,32 @@ TEST_F(EngineQuality, TonerSavingKeepsTopAndBottomEdgesWithinAPixel) {
         EXPECT_EQ(open, 0) << mode;
         EXPECT_LT(inked, 16L * 240 * 5) << mode;  // still saving
     }
+}
+
+TEST_F(EngineQuality, TonerSavingKeepsBlackHairlines) {
+    // Black horizontal lines 1 and 2 pixels high (0.06 to 0.24 pt) at every
+    // row offset against the lanes, in every saving mode: inked along their
+    // whole length. Thinning them like the inside of a feature printed a line
+    // that fell on a thinned page line at an eighth of its length in mode 3.
+    for (int dpi : {600, 1200})
+        for (int mode = 1; mode <= 3; ++mode) {
+            SCOPED_TRACE(testing::Message() << dpi << " dpi, mode " << mode);
+            Page page(256, 2 * 8 * 12, false);
+            for (int w = 1; w <= 2; ++w)
+                for (int i = 0; i < 8; ++i)
+                    for (int dy = 0; dy < w; ++dy) std::fill_n(page.line(((w - 1) * 8 + i) * 12 + i + dy), page.width, uint8_t(0));
+            Job job = jobAt(dpi);
+            job.tonerMode = mode;
+            const Planes p = print(page, job);
+            for (int w = 1; w <= 2; ++w) {
+                long uninked = 0;
+                for (int i = 0; i < 8; ++i)
+                    for (int x = 0; x < page.width; ++x) {
+                        bool any = false;
+                        for (int dy = 0; dy < w; ++dy) any |= pixel(p, 'K', x, ((w - 1) * 8 + i) * 12 + i + dy);
+                        uninked += !any;
+                    }
+                EXPECT_EQ(uninked, 0) << w << " px";
+            }
+        }
 }

@@ -1,0 +1,284 @@
+// Text and line quality through the whole filter: a test page of 6 pt text
+// and thin lines (written here, so the layout is defined once), rasterised
+// by Ghostscript and CUPS, printed by zeltrakfilter, decoded by
+// zeltrak-jobdump; the K plane is then set against the raster it came from.
+//
+//   filter_quality page OUT.ps
+//   filter_quality measure RASTER K_PLANE.pbm [CROP.pgm]
+//
+// `measure` prints one line per item of the page: for text the share of the
+// glyphs' pixels inked, of their edge pixels inked, and of edge pixels with
+// ink within one pixel; for lines the share of the line's length inked
+// (any pixel across the line) and the longest gap along it. A crop of the
+// text and lines as printed goes to CROP.pgm when given.
+#include <cups/raster.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Where the raster lies on the page (points): its first pixel's left and
+// top edges, from the raster's imaging box.
+double gLeftPt = 0, gTopPt = 842;
+
+enum class Kind { Text, HLine, VLine };
+
+struct Item {
+    Kind kind;
+    const char* font;  // text only
+    double gray;       // 0 black .. 1 white
+    double width;      // line width in points (text: size)
+    double x, y;       // text: start of the baseline; lines: start point (points from the bottom left)
+    double length;     // points along the line (text: box width)
+};
+
+const char kText[] = "Hamburgefonts quick brown fox jumps over the lazy dog 0123456789 (6 pt)";
+
+const std::vector<Item>& items() {
+    static const std::vector<Item> list = [] {
+        std::vector<Item> v;
+        double y = 760;
+        for (double gray : {0.0, 0.5})
+            for (const char* font : {"Helvetica", "Times-Roman"}) {
+                v.push_back({Kind::Text, font, gray, 6.0, 72, y, 260});
+                y -= 14;
+            }
+        // Horizontal lines, then vertical ones beside each other.
+        y -= 10;
+        for (double gray : {0.0, 0.5})
+            for (double w : {0.06, 0.12, 0.25, 0.5, 1.0}) {
+                v.push_back({Kind::HLine, nullptr, gray, w, 72, y, 240});
+                y -= 9;
+            }
+        double x = 72;
+        for (double gray : {0.0, 0.5})
+            for (double w : {0.06, 0.12, 0.25, 0.5, 1.0}) {
+                v.push_back({Kind::VLine, nullptr, gray, w, x, y - 10, 120});
+                x += 9;
+            }
+        return v;
+    }();
+    return list;
+}
+
+std::string describe(const Item& it) {
+    char buf[96];
+    const char* colour = it.gray == 0 ? "black" : "gray50";
+    if (it.kind == Kind::Text)
+        std::snprintf(buf, sizeof buf, "text %-11s 6 pt %-6s", it.font, colour);
+    else
+        std::snprintf(buf, sizeof buf, "%s %.2f pt %-6s", it.kind == Kind::HLine ? "horizontal" : "vertical  ", it.width, colour);
+    return buf;
+}
+
+int writePage(const char* path) {
+    FILE* f = std::fopen(path, "w");
+    if (!f) return 1;
+    std::fprintf(f, "%%!PS-Adobe-3.0\n%%%%Pages: 1\n<< /PageSize [595 842] >> setpagedevice\n0 setlinecap\n");
+    for (const Item& it : items()) {
+        std::fprintf(f, "%.2f setgray ", it.gray);
+        if (it.kind == Kind::Text)
+            std::fprintf(f, "/%s findfont %.1f scalefont setfont %.2f %.2f moveto (%s) show\n", it.font, it.width, it.x, it.y, kText);
+        else if (it.kind == Kind::HLine)
+            std::fprintf(f, "%.3f setlinewidth %.2f %.2f moveto %.2f 0 rlineto stroke\n", it.width, it.x, it.y, it.length);
+        else
+            std::fprintf(f, "%.3f setlinewidth %.2f %.2f moveto 0 %.2f rlineto stroke\n", it.width, it.x, it.y, -it.length);
+    }
+    std::fprintf(f, "showpage\n");
+    return std::fclose(f) == 0 ? 0 : 1;
+}
+
+struct Gray {
+    int width = 0, height = 0;
+    std::vector<uint8_t> px;  // 0 black .. 255 white
+    int at(int x, int y) const { return x < 0 || y < 0 || x >= width || y >= height ? 255 : px[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+struct Bits {
+    int width = 0, height = 0;
+    std::vector<uint8_t> data;
+    bool at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return false;
+        return (data[size_t(y) * size_t((width + 7) / 8) + size_t(x / 8)] >> (7 - x % 8)) & 1;
+    }
+};
+
+bool readRaster(const char* path, Gray& out) {
+    const int fd = open(path, O_RDONLY);
+    if (fd < 0) return false;
+    cups_raster_t* ras = cupsRasterOpen(fd, CUPS_RASTER_READ);
+    cups_page_header2_t h;
+    bool ok = ras && cupsRasterReadHeader2(ras, &h) && h.cupsBitsPerPixel == 8 &&
+              (h.cupsColorSpace == CUPS_CSPACE_W || h.cupsColorSpace == CUPS_CSPACE_SW);
+    if (ok) {
+        out.width = int(h.cupsWidth);
+        out.height = int(h.cupsHeight);
+        out.px.resize(size_t(h.cupsBytesPerLine) * h.cupsHeight);
+        for (unsigned y = 0; ok && y < h.cupsHeight; ++y)
+            ok = cupsRasterReadPixels(ras, out.px.data() + size_t(y) * h.cupsBytesPerLine, h.cupsBytesPerLine) == h.cupsBytesPerLine;
+        out.width = int(h.cupsBytesPerLine);
+        gLeftPt = h.cupsImagingBBox[0];
+        gTopPt = h.cupsImagingBBox[3] > 0 ? h.cupsImagingBBox[3] : h.cupsPageSize[1];
+    }
+    if (ras) cupsRasterClose(ras);
+    close(fd);
+    return ok;
+}
+
+bool readPbm(const char* path, Bits& out) {
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    char magic[3] = {};
+    bool ok = std::fscanf(f, "%2s %d %d", magic, &out.width, &out.height) == 3 && std::strcmp(magic, "P4") == 0 && std::fgetc(f) != EOF;
+    if (ok) {
+        out.data.resize(size_t((out.width + 7) / 8) * size_t(out.height));
+        ok = std::fread(out.data.data(), 1, out.data.size(), f) == out.data.size();
+    }
+    std::fclose(f);
+    return ok;
+}
+
+int px(double pt) { return int(pt * 600.0 / 72.0 + 0.5); }
+// Raster pixel of a page position (points from the bottom left).
+int rx(double xPt) { return px(xPt - gLeftPt); }
+int ry(double yPt) { return px(gTopPt - yPt); }
+
+struct Box {
+    int x0, y0, x1, y1;  // raster pixels, half-open
+};
+
+Box boxOf(const Item& it) {
+    const int margin = px(3);
+    switch (it.kind) {
+    case Kind::Text:
+        return {rx(it.x) - margin, ry(it.y + 6.5), rx(it.x + it.length), ry(it.y - 2.5)};
+    case Kind::HLine:  // the line's ends left out
+        return {rx(it.x + 1), ry(it.y) - margin, rx(it.x + it.length - 1), ry(it.y) + margin};
+    case Kind::VLine:
+        return {rx(it.x) - margin, ry(it.y - 1), rx(it.x) + margin, ry(it.y - it.length + 1)};
+    }
+    return {};
+}
+
+// The plane's offset from the raster: the shift that inks most of the black
+// text's pixels (the filter may widen the page to its line width).
+void findOffset(const Gray& ras, const Bits& plane, int& dx, int& dy) {
+    const Box b = boxOf(items().front());
+    long best = -1;
+    for (int sy = -4; sy <= 4; ++sy)
+        for (int sx = -64; sx <= 64; ++sx) {
+            long hits = 0;
+            for (int y = b.y0; y < b.y1; ++y)
+                for (int x = b.x0; x < b.x1; ++x)
+                    if (ras.at(x, y) < 64) hits += plane.at(x + sx, y + sy);
+            if (hits > best) {
+                best = hits;
+                dx = sx;
+                dy = sy;
+            }
+        }
+}
+
+void measureText(const Gray& ras, const Bits& plane, const Box& b, int dx, int dy) {
+    long glyph = 0, inked = 0, edges = 0, edgeInked = 0, edgeNear = 0;
+    const auto in = [&](int x, int y) { return ras.at(x, y) < 250; };
+    for (int y = b.y0; y < b.y1; ++y)
+        for (int x = b.x0; x < b.x1; ++x) {
+            if (!in(x, y)) continue;
+            const bool ink = plane.at(x + dx, y + dy);
+            ++glyph;
+            inked += ink;
+            if (in(x - 1, y) && in(x + 1, y) && in(x, y - 1) && in(x, y + 1)) continue;
+            ++edges;
+            edgeInked += ink;
+            bool near = false;
+            for (int ny = -1; ny <= 1 && !near; ++ny)
+                for (int nx = -1; nx <= 1 && !near; ++nx) near = in(x + nx, y + ny) && plane.at(x + nx + dx, y + ny + dy);
+            edgeNear += near;
+        }
+    std::printf("glyph pixels inked %5.1f %%  edge pixels inked %5.1f %%  edge inked within 1 px %5.1f %%\n", 100.0 * inked / std::max(1L, glyph),
+                100.0 * edgeInked / std::max(1L, edges), 100.0 * edgeNear / std::max(1L, edges));
+}
+
+void measureLine(const Gray& ras, const Bits& plane, const Box& b, bool horizontal, int dx, int dy) {
+    // Positions along the line; at each, the raster's line pixels across it.
+    const int along0 = horizontal ? b.x0 : b.y0, along1 = horizontal ? b.x1 : b.y1;
+    const int across0 = horizontal ? b.y0 : b.x0, across1 = horizontal ? b.y1 : b.x1;
+    long positions = 0, inked = 0;
+    int gap = 0, longest = 0, thickness = 0;
+    for (int a = along0; a < along1; ++a) {
+        bool any = false;
+        int here = 0;
+        for (int c = across0; c < across1; ++c) {
+            const int x = horizontal ? a : c, y = horizontal ? c : a;
+            if (ras.at(x, y) >= 250) continue;
+            ++here;
+            any |= plane.at(x + dx, y + dy);
+        }
+        if (here == 0) continue;
+        thickness = std::max(thickness, here);
+        ++positions;
+        inked += any;
+        gap = any ? 0 : gap + 1;
+        longest = std::max(longest, gap);
+    }
+    std::printf("%d px wide: length inked %5.1f %%  longest gap %d px\n", thickness, 100.0 * inked / std::max(1L, positions), longest);
+}
+
+// The printed text and lines (white paper, black toner) as a PGM file.
+void writeCrop(const char* path, const Bits& plane, int dx, int dy) {
+    Box all{1 << 30, 1 << 30, 0, 0};
+    for (const Item& it : items()) {
+        const Box b = boxOf(it);
+        all = {std::min(all.x0, b.x0), std::min(all.y0, b.y0), std::max(all.x1, b.x1), std::max(all.y1, b.y1)};
+    }
+    all.x1 = std::min(all.x1, all.x0 + 1200);
+    FILE* f = std::fopen(path, "wb");
+    if (!f) return;
+    std::fprintf(f, "P5 %d %d 255\n", all.x1 - all.x0, all.y1 - all.y0);
+    for (int y = all.y0; y < all.y1; ++y)
+        for (int x = all.x0; x < all.x1; ++x) std::fputc(plane.at(x + dx, y + dy) ? 0 : 255, f);
+    std::fclose(f);
+}
+
+int measure(const char* rasterPath, const char* planePath, const char* cropPath) {
+    Gray ras;
+    Bits plane;
+    if (!readRaster(rasterPath, ras)) {
+        std::fprintf(stderr, "cannot read an 8-bit gray CUPS raster from %s\n", rasterPath);
+        return 1;
+    }
+    if (!readPbm(planePath, plane)) {
+        std::fprintf(stderr, "cannot read the PBM plane %s\n", planePath);
+        return 1;
+    }
+    int dx = 0, dy = 0;
+    findOffset(ras, plane, dx, dy);
+    if (dx != 0 || dy != 0) std::printf("(plane offset from the raster: %d, %d px)\n", dx, dy);
+    for (const Item& it : items()) {
+        std::printf("%-34s ", describe(it).c_str());
+        const Box b = boxOf(it);
+        if (it.kind == Kind::Text)
+            measureText(ras, plane, b, dx, dy);
+        else
+            measureLine(ras, plane, b, it.kind == Kind::HLine, dx, dy);
+    }
+    if (cropPath) writeCrop(cropPath, plane, dx, dy);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "page") == 0) return writePage(argv[2]);
+    if ((argc == 4 || argc == 5) && std::strcmp(argv[1], "measure") == 0) return measure(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
+    std::fprintf(stderr, "usage: %s page OUT.ps | measure RASTER K_PLANE.pbm [CROP.pgm]\n", argv[0]);
+    return 2;
+}
