@@ -10,7 +10,9 @@
 // glyphs' pixels inked, of their edge pixels inked, and of edge pixels with
 // ink within one pixel; for lines the share of the line's length inked
 // (any pixel across the line) and the longest gap along it. A crop of the
-// text and lines as printed goes to CROP.pgm when given.
+// text and lines as printed goes to CROP.pgm when given. The raster is 8-bit
+// gray or RGB; beside an RGB page's K plane the C, M and Y planes
+// (page1-C.pbm ...) are counted, which neutral text must leave empty.
 #include <cups/raster.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -115,15 +117,23 @@ bool readRaster(const char* path, Gray& out) {
     if (fd < 0) return false;
     cups_raster_t* ras = cupsRasterOpen(fd, CUPS_RASTER_READ);
     cups_page_header2_t h;
-    bool ok = ras && cupsRasterReadHeader2(ras, &h) && h.cupsBitsPerPixel == 8 &&
-              (h.cupsColorSpace == CUPS_CSPACE_W || h.cupsColorSpace == CUPS_CSPACE_SW);
+    bool ok = ras && cupsRasterReadHeader2(ras, &h) && h.cupsBitsPerColor == 8;
+    const bool gray = ok && h.cupsBitsPerPixel == 8 && (h.cupsColorSpace == CUPS_CSPACE_W || h.cupsColorSpace == CUPS_CSPACE_SW);
+    const bool rgb = ok && h.cupsBitsPerPixel == 24 && (h.cupsColorSpace == CUPS_CSPACE_RGB || h.cupsColorSpace == CUPS_CSPACE_SRGB);
+    ok = gray || rgb;
     if (ok) {
+        // An RGB page is measured by its darkest channel: black and gray
+        // text are neutral.
         out.width = int(h.cupsWidth);
         out.height = int(h.cupsHeight);
-        out.px.resize(size_t(h.cupsBytesPerLine) * h.cupsHeight);
-        for (unsigned y = 0; ok && y < h.cupsHeight; ++y)
-            ok = cupsRasterReadPixels(ras, out.px.data() + size_t(y) * h.cupsBytesPerLine, h.cupsBytesPerLine) == h.cupsBytesPerLine;
-        out.width = int(h.cupsBytesPerLine);
+        out.px.resize(size_t(out.width) * h.cupsHeight);
+        std::vector<uint8_t> line(h.cupsBytesPerLine);
+        for (unsigned y = 0; ok && y < h.cupsHeight; ++y) {
+            ok = cupsRasterReadPixels(ras, line.data(), h.cupsBytesPerLine) == h.cupsBytesPerLine;
+            uint8_t* dst = out.px.data() + size_t(y) * size_t(out.width);
+            for (int x = 0; x < out.width; ++x)
+                dst[x] = gray ? line[size_t(x)] : std::min({line[3 * size_t(x)], line[3 * size_t(x) + 1], line[3 * size_t(x) + 2]});
+        }
         gLeftPt = h.cupsImagingBBox[0];
         gTopPt = h.cupsImagingBBox[3] > 0 ? h.cupsImagingBBox[3] : h.cupsPageSize[1];
     }
@@ -252,7 +262,7 @@ int measure(const char* rasterPath, const char* planePath, const char* cropPath)
     Gray ras;
     Bits plane;
     if (!readRaster(rasterPath, ras)) {
-        std::fprintf(stderr, "cannot read an 8-bit gray CUPS raster from %s\n", rasterPath);
+        std::fprintf(stderr, "cannot read an 8-bit gray or RGB CUPS raster from %s\n", rasterPath);
         return 1;
     }
     if (!readPbm(planePath, plane)) {
@@ -270,6 +280,16 @@ int measure(const char* rasterPath, const char* planePath, const char* cropPath)
         else
             measureLine(ras, plane, b, it.kind == Kind::HLine, dx, dy);
     }
+    // Black and gray text and lines are neutral: nothing on C, M, Y.
+    const std::string k = planePath;
+    if (k.size() > 6 && k.compare(k.size() - 6, 6, "-K.pbm") == 0)
+        for (const char* name : {"C", "M", "Y"}) {
+            Bits colour;
+            if (!readPbm((k.substr(0, k.size() - 5) + name + ".pbm").c_str(), colour)) continue;
+            long set = 0;
+            for (uint8_t byte : colour.data) set += __builtin_popcount(byte);
+            std::printf("%s plane: %ld pixels set\n", name, set);
+        }
     if (cropPath) writeCrop(cropPath, plane, dx, dy);
     return 0;
 }

@@ -38,14 +38,16 @@ if [ -x "$build/filter/zeltrakfilter" ] && [ -x "$build/sim/jobstream/zeltrak-jo
     [ -s "$raster" ] && previews=1
 fi
 
-# The text and lines page, as an 8-bit gray raster.
+# The text and lines page, as an 8-bit gray and an RGB raster.
 textTool=$build/bench/zeltrak-filter-quality
-textRaster=$out/text.ras
+textRaster=$out/text-Gray.ras
 if [ $previews = 1 ] && [ -x "$textTool" ] && [ ! -s "$textRaster" ]; then
-    "$textTool" page "$out/text.ps" &&
-        gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile="$out/text.pdf" "$out/text.ps" &&
-        cupsfilter -p "$ppd" -m application/vnd.cups-raster -o ColorModel=Gray "$out/text.pdf" \
-            > "$textRaster" 2> "$out/text.log" || rm -f "$textRaster"
+    for model in Gray RGB; do
+        "$textTool" page "$out/text.ps" &&
+            gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile="$out/text.pdf" "$out/text.ps" &&
+            cupsfilter -p "$ppd" -m application/vnd.cups-raster -o ColorModel=$model "$out/text.pdf" \
+                > "$out/text-$model.ras" 2> "$out/text.log" || rm -f "$out/text-$model.ras"
+    done
 fi
 
 # Prints raster $3 with engine library $1 and job options $4 into job file $2.
@@ -57,6 +59,7 @@ print_with() {
         "$build/filter/zeltrakfilter" 1 quality sample 1 "$4" "$3" > "$job" 2> "$job.err"
     local rc=$?
     rm -rf "$root"
+    [ $rc = 0 ] && rm -f "$job.err"
     return $rc
 }
 
@@ -69,20 +72,25 @@ preview() {
     rm -f "$dir/sample.job"
 }
 
-# Prints the text and lines page with engine library $1 in each toner mode
-# and measures it; crops text-mode*.pgm in folder $2.
+# Prints the text and lines page with engine library $1, gray in each toner
+# mode and RGB normal and saving the most, and measures it; crops
+# text-Gray-mode*.pgm in folder $2.
 text_report() {
-    local lib=$1 dir=$2 mode
+    local lib=$1 dir=$2 model mode
     echo
-    echo "## 6 pt text and thin lines through zeltrakfilter (600 dpi gray page; lines: length inked)"
-    for mode in 0 1 2 3; do
-        echo "### toner mode $mode"
-        mkdir -p "$dir/planes"
-        print_with "$lib" "$dir/text.job" "$textRaster" "ColorModel=Gray TonerMode=$mode" &&
-            "$build/sim/jobstream/zeltrak-jobdump" --quiet --planes "$dir/planes" "$dir/text.job" &&
-            "$textTool" measure "$textRaster" "$dir/planes/page1-K.pbm" "$dir/text-mode$mode.pgm" ||
-            echo "text page failed (see $dir/text.job.err)"
-        rm -rf "$dir/planes" "$dir/text.job"
+    echo "## 6 pt text and thin lines through zeltrakfilter (600 dpi; lines: length inked)"
+    for model in Gray RGB; do
+        [ -s "$out/text-$model.ras" ] || continue
+        for mode in 0 1 2 3; do
+            [ $model = RGB ] && [ $mode != 0 ] && [ $mode != 3 ] && continue
+            echo "### $model page, toner mode $mode"
+            mkdir -p "$dir/planes"
+            print_with "$lib" "$dir/text.job" "$out/text-$model.ras" "ColorModel=$model TonerMode=$mode" &&
+                "$build/sim/jobstream/zeltrak-jobdump" --quiet --planes "$dir/planes" "$dir/text.job" &&
+                "$textTool" measure "$out/text-$model.ras" "$dir/planes/page1-K.pbm" "$dir/text-$model-mode$mode.pgm" ||
+                echo "text page failed (see $dir/text.job.err)"
+            rm -rf "$dir/planes" "$dir/text.job"
+        done
     done
 }
 
