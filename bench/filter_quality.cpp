@@ -39,6 +39,7 @@ struct Item {
     double width;      // line width in points (text: size)
     double x, y;       // text: start of the baseline; lines: start point (points from the bottom left)
     double length;     // points along the line (text: box width)
+    double shift = 0;  // lines: how far (points) the line lies off the whole point, for the report
 };
 
 const char kText[] = "Hamburgefonts quick brown fox jumps over the lazy dog 0123456789 (6 pt)";
@@ -52,19 +53,25 @@ const std::vector<Item>& items() {
                 v.push_back({Kind::Text, font, gray, 6.0, 72, y, 260});
                 y -= 14;
             }
-        // Horizontal lines, then vertical ones beside each other.
+        // Horizontal lines, then vertical ones beside each other. The two
+        // thinnest also a quarter, a half and three quarters of a pixel
+        // (0.03 pt) off, as Ghostscript makes them 1 or 2 pixels wide by
+        // where they fall.
+        const auto shifts = [](double w) { return w < 0.2 ? std::vector<double>{0, 0.03, 0.06, 0.09} : std::vector<double>{0}; };
         y -= 10;
         for (double gray : {0.0, 0.5})
-            for (double w : {0.06, 0.12, 0.25, 0.5, 1.0}) {
-                v.push_back({Kind::HLine, nullptr, gray, w, 72, y, 240});
-                y -= 9;
-            }
+            for (double w : {0.06, 0.12, 0.25, 0.5, 1.0})
+                for (double shift : shifts(w)) {
+                    v.push_back({Kind::HLine, nullptr, gray, w, 72, y - shift, 240, shift});
+                    y -= 9;
+                }
         double x = 72;
         for (double gray : {0.0, 0.5})
-            for (double w : {0.06, 0.12, 0.25, 0.5, 1.0}) {
-                v.push_back({Kind::VLine, nullptr, gray, w, x, y - 10, 120});
-                x += 9;
-            }
+            for (double w : {0.06, 0.12, 0.25, 0.5, 1.0})
+                for (double shift : shifts(w)) {
+                    v.push_back({Kind::VLine, nullptr, gray, w, x + shift, y - 10, 120, shift});
+                    x += 9;
+                }
         return v;
     }();
     return list;
@@ -76,7 +83,8 @@ std::string describe(const Item& it) {
     if (it.kind == Kind::Text)
         std::snprintf(buf, sizeof buf, "text %-11s 6 pt %-6s", it.font, colour);
     else
-        std::snprintf(buf, sizeof buf, "%s %.2f pt %-6s", it.kind == Kind::HLine ? "horizontal" : "vertical  ", it.width, colour);
+        std::snprintf(buf, sizeof buf, "%s %.2f pt %-6s %s", it.kind == Kind::HLine ? "horizontal" : "vertical  ", it.width, colour,
+                      it.shift > 0 ? ("+" + std::to_string(int(it.shift * 100 + 0.5)) + "/100 pt").c_str() : "");
     return buf;
 }
 
