@@ -38,16 +38,20 @@ if [ -x "$build/filter/zeltrakfilter" ] && [ -x "$build/sim/jobstream/zeltrak-jo
     [ -s "$raster" ] && previews=1
 fi
 
-# The text and lines page, as an 8-bit gray and an RGB raster.
+# The text and lines page, as an 8-bit gray and an RGB raster (made again
+# when the tool's page changed).
 textTool=$build/bench/zeltrak-filter-quality
 textRaster=$out/text-Gray.ras
-if [ $previews = 1 ] && [ -x "$textTool" ] && [ ! -s "$textRaster" ]; then
-    for model in Gray RGB; do
-        "$textTool" page "$out/text.ps" &&
+if [ $previews = 1 ] && [ -x "$textTool" ] && "$textTool" page "$out/text.ps.new"; then
+    if ! cmp -s "$out/text.ps.new" "$out/text.ps" || [ ! -s "$textRaster" ]; then
+        mv "$out/text.ps.new" "$out/text.ps"
+        for model in Gray RGB; do
             gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile="$out/text.pdf" "$out/text.ps" &&
-            cupsfilter -p "$ppd" -m application/vnd.cups-raster -o ColorModel=$model "$out/text.pdf" \
-                > "$out/text-$model.ras" 2> "$out/text.log" || rm -f "$out/text-$model.ras"
-    done
+                cupsfilter -p "$ppd" -m application/vnd.cups-raster -o ColorModel=$model "$out/text.pdf" \
+                    > "$out/text-$model.ras" 2> "$out/text.log" || rm -f "$out/text-$model.ras"
+        done
+    fi
+    rm -f "$out/text.ps.new"
 fi
 
 # Prints raster $3 with engine library $1 and job options $4 into job file $2.
@@ -105,7 +109,7 @@ for lib in "${libs[@]}"; do
     echo "# engine $n: ${lib:-the build engine}" | tee "$dir/report.txt"
     ZELTRAK_ENGINE=$lib "$tool" "$dir" | tee -a "$dir/report.txt"
     [ $previews = 1 ] && preview "$lib" "$dir"
-    [ -s "$textRaster" ] && text_report "$lib" "$dir" | tee -a "$dir/report.txt"
+    [ $previews = 1 ] && [ -x "$textTool" ] && [ -s "$textRaster" ] && text_report "$lib" "$dir" | tee -a "$dir/report.txt"
     if command -v pnmtopng >/dev/null; then
         for f in "$dir"/*.ppm "$dir"/*.pgm; do
             [ -e "$f" ] || continue

@@ -137,10 +137,11 @@ static_assert(offsetof(KolrisParam, outputMode) == 64);
 // first lines; with other lane counts it does without, so their output may
 // differ from one lane's): a pixel of 38 % or more (before toner saving)
 // whose pixel 4 lines up was white lies within 4 lines under a horizontal
-// edge or is part of a horizontal line, and takes a dispersed pattern (thresholds 8..248
-// in a bit-reversed order of 16 along the line, mirrored on odd lines)
-// instead of the clustered dot. Horizontal lines 2 pixels high or more are
-// inked along their whole length from half-tone on; a 1-pixel line prints
+// edge or is part of a horizontal line, and takes a dispersed pattern
+// (thresholds 8..248 in a bit-reversed order of 16 along the line, mirrored
+// on odd lines) instead of the clustered dot. Horizontal lines 2 pixels
+// high or more are inked along their whole length from half-tone on; a
+// 1-pixel line prints
 // about its level's share of its length, with single-pixel gaps (which of
 // the 4 lines under a white line is the edge cannot be told, and solid
 // would darken the top of every gray area). Light tones keep the screen.
