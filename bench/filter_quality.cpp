@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "PbmFile.h"
+
 namespace {
 
 // Where the raster lies on the page (points): its first pixel's left and
@@ -111,15 +113,6 @@ struct Gray {
     int at(int x, int y) const { return x < 0 || y < 0 || x >= width || y >= height ? 255 : px[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
-struct Bits {
-    int width = 0, height = 0;
-    std::vector<uint8_t> data;
-    bool at(int x, int y) const {
-        if (x < 0 || y < 0 || x >= width || y >= height) return false;
-        return (data[size_t(y) * size_t((width + 7) / 8) + size_t(x / 8)] >> (7 - x % 8)) & 1;
-    }
-};
-
 bool readRaster(const char* path, Gray& out) {
     const int fd = open(path, O_RDONLY);
     if (fd < 0) return false;
@@ -150,19 +143,6 @@ bool readRaster(const char* path, Gray& out) {
     return ok;
 }
 
-bool readPbm(const char* path, Bits& out) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    char magic[3] = {};
-    bool ok = std::fscanf(f, "%2s %d %d", magic, &out.width, &out.height) == 3 && std::strcmp(magic, "P4") == 0 && std::fgetc(f) != EOF;
-    if (ok) {
-        out.data.resize(size_t((out.width + 7) / 8) * size_t(out.height));
-        ok = std::fread(out.data.data(), 1, out.data.size(), f) == out.data.size();
-    }
-    std::fclose(f);
-    return ok;
-}
-
 int px(double pt) { return int(pt * 600.0 / 72.0 + 0.5); }
 // Raster pixel of a page position (points from the bottom left).
 int rx(double xPt) { return px(xPt - gLeftPt); }
@@ -187,7 +167,7 @@ Box boxOf(const Item& it) {
 
 // The plane's offset from the raster: the shift that inks most of the black
 // text's pixels (the filter may widen the page to its line width).
-void findOffset(const Gray& ras, const Bits& plane, int& dx, int& dy) {
+void findOffset(const Gray& ras, const bench::Pbm& plane, int& dx, int& dy) {
     const Box b = boxOf(items().front());
     long best = -1;
     for (int sy = -4; sy <= 4; ++sy)
@@ -204,7 +184,7 @@ void findOffset(const Gray& ras, const Bits& plane, int& dx, int& dy) {
         }
 }
 
-void measureText(const Gray& ras, const Bits& plane, const Box& b, int dx, int dy) {
+void measureText(const Gray& ras, const bench::Pbm& plane, const Box& b, int dx, int dy) {
     long glyph = 0, inked = 0, edges = 0, edgeInked = 0, edgeNear = 0;
     const auto in = [&](int x, int y) { return ras.at(x, y) < 250; };
     for (int y = b.y0; y < b.y1; ++y)
@@ -225,7 +205,7 @@ void measureText(const Gray& ras, const Bits& plane, const Box& b, int dx, int d
                 100.0 * edgeInked / std::max(1L, edges), 100.0 * edgeNear / std::max(1L, edges));
 }
 
-void measureLine(const Gray& ras, const Bits& plane, const Box& b, bool horizontal, int dx, int dy) {
+void measureLine(const Gray& ras, const bench::Pbm& plane, const Box& b, bool horizontal, int dx, int dy) {
     // Positions along the line; at each, the raster's line pixels across it.
     const int along0 = horizontal ? b.x0 : b.y0, along1 = horizontal ? b.x1 : b.y1;
     const int across0 = horizontal ? b.y0 : b.x0, across1 = horizontal ? b.y1 : b.x1;
@@ -251,7 +231,7 @@ void measureLine(const Gray& ras, const Bits& plane, const Box& b, bool horizont
 }
 
 // The printed text and lines (white paper, black toner) as a PGM file.
-void writeCrop(const char* path, const Bits& plane, int dx, int dy) {
+void writeCrop(const char* path, const bench::Pbm& plane, int dx, int dy) {
     Box all{1 << 30, 1 << 30, 0, 0};
     for (const Item& it : items()) {
         const Box b = boxOf(it);
@@ -268,12 +248,12 @@ void writeCrop(const char* path, const Bits& plane, int dx, int dy) {
 
 int measure(const char* rasterPath, const char* planePath, const char* cropPath) {
     Gray ras;
-    Bits plane;
+    bench::Pbm plane;
     if (!readRaster(rasterPath, ras)) {
         std::fprintf(stderr, "cannot read an 8-bit gray or RGB CUPS raster from %s\n", rasterPath);
         return 1;
     }
-    if (!readPbm(planePath, plane)) {
+    if (!bench::readPbm(planePath, plane)) {
         std::fprintf(stderr, "cannot read the PBM plane %s\n", planePath);
         return 1;
     }
@@ -292,10 +272,10 @@ int measure(const char* rasterPath, const char* planePath, const char* cropPath)
     const std::string k = planePath;
     if (k.size() > 6 && k.compare(k.size() - 6, 6, "-K.pbm") == 0)
         for (const char* name : {"C", "M", "Y"}) {
-            Bits colour;
-            if (!readPbm((k.substr(0, k.size() - 5) + name + ".pbm").c_str(), colour)) continue;
+            bench::Pbm colour;
+            if (!bench::readPbm((k.substr(0, k.size() - 5) + name + ".pbm").c_str(), colour)) continue;
             long set = 0;
-            for (uint8_t byte : colour.data) set += __builtin_popcount(byte);
+            for (uint8_t byte : colour.bits) set += __builtin_popcount(byte);
             std::printf("%s plane: %ld pixels set\n", name, set);
         }
     if (cropPath) writeCrop(cropPath, plane, dx, dy);

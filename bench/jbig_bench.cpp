@@ -4,6 +4,7 @@
 // The filter's planes come from `zeltrak-jobdump --planes DIR JOB`;
 // filter_bench.sh runs this on the planes of every case it measures.
 #include "filter/JbigPlane.h"
+#include "PbmFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,32 +17,10 @@
 #include <vector>
 
 using namespace zeltrak::filter;
+using bench::Pbm;
+using bench::readPbm;
 
 namespace {
-
-struct Pbm {
-    int width = 0, height = 0;
-    std::vector<uint8_t> bits;
-};
-
-bool readPbm(const char* path, Pbm& pbm)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    if (!(in >> magic) || magic != "P4")
-        return false;
-    auto number = [&](int& v) {
-        in >> std::ws;
-        while (in.peek() == '#')
-            in.ignore(1 << 20, '\n') >> std::ws;
-        return bool(in >> v);
-    };
-    if (!number(pbm.width) || !number(pbm.height) || pbm.width <= 0 || pbm.height <= 0)
-        return false;
-    in.get();  // the one white-space byte before the bits
-    pbm.bits.resize((size_t(pbm.width) + 7) / 8 * size_t(pbm.height));
-    return bool(in.read(reinterpret_cast<char*>(pbm.bits.data()), std::streamsize(pbm.bits.size())));
-}
 
 double threadSeconds()
 {

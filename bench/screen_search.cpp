@@ -86,8 +86,8 @@ int main(int argc, char** argv) {
         if (!ok) continue;
         std::shared_ptr<const kolris::ScreenBrick> bricks[4];
         for (int i = 0; i < 4; ++i) {
-            const int repeat = int(std::ceil(0.2 * 600 / std::hypot(tile[i][0], tile[i][1])));
-            bricks[i] = kolris::supercellScreen(tile[i][0], tile[i][1], tile[i][2], tile[i][3], tile[i][2] > 4 ? 1 : repeat);
+            const int repeat = tile[i][2] > 4 ? 1 : kolris::tileRepeat(tile[i][0], tile[i][1], 600);
+            bricks[i] = kolris::supercellScreen(tile[i][0], tile[i][1], tile[i][2], tile[i][3], repeat);
         }
         double worst = 0, worstEye = 0;
         std::string detail;

@@ -335,9 +335,6 @@ constexpr int kMinLevels = 100;
 // dispersed order of the cells has room.
 constexpr double kSupercellInches = 0.2;
 
-// Tiles in the (dispersed) order of their first dots: about 0.2 in.
-int repeatFor(int a, int b, double dpi) { return int(std::ceil(kSupercellInches * dpi / std::hypot(a, b))); }
-
 // Colour planes designed as a set with K, so that no two planes beat below
 // about 40 lpi. Whatever two or more screens make together lies at sums and
 // differences of their frequencies; screens on one tile repeat together with
@@ -391,7 +388,7 @@ ScreenChoice chooseScreen(uint32_t screenField, uint32_t cellSize, Plane plane) 
                 const ScreenChoice k = chooseScreen(screenField, cellSize, kPlaneK);
                 return {k.a, k.b, t.cells, t.skew, k.repeat, phaseX, phaseY};
             }
-            return {t.a, t.b, t.cells, t.skew, repeatFor(t.a, t.b, dpi), phaseX, phaseY};
+            return {t.a, t.b, t.cells, t.skew, tileRepeat(t.a, t.b, dpi), phaseX, phaseY};
         }
     }
     if (plane != kPlaneK) {
@@ -418,12 +415,14 @@ ScreenChoice chooseScreen(uint32_t screenField, uint32_t cellSize, Plane plane) 
                 const double score = std::abs(phi - angle) + 0.5 * rulingError + 200.0 / (a * a + b * b);
                 if (score < bestScore - 1e-9) {
                     bestScore = score;
-                    best = {a, b, m, 0, repeatFor(a, b, dpi), phaseX, phaseY};
+                    best = {a, b, m, 0, tileRepeat(a, b, dpi), phaseX, phaseY};
                 }
             }
     }
     return best;
 }
+
+int tileRepeat(int a, int b, double dpi) { return int(std::ceil(kSupercellInches * dpi / std::hypot(a, b))); }
 
 double screenPeriod(const ScreenChoice& c) { return std::hypot(double(c.a), double(c.b)) / std::hypot(double(c.cells), double(c.skew)); }
 

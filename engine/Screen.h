@@ -53,6 +53,10 @@ struct ScreenChoice {
     int phaseX, phaseY;  // offset of the plane's screen on the page
 };
 
+// Tiles per side of a brick of (a, b) tiles at `dpi`, so that the tiles'
+// dispersed order of their first dots spans about 0.2 in.
+int tileRepeat(int a, int b, double dpi);
+
 // The screen of one plane for the record's screen field and cell size.
 ScreenChoice chooseScreen(uint32_t screenField, uint32_t cellSize, Plane plane);
 
